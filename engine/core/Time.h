@@ -1,0 +1,40 @@
+#pragma once
+// Frame time, time scale, real time and the wall clock. The main loop advances
+// them once per frame; headless runs step exactly 1/60 s and derive the wall
+// clock from the frame count so that a run repeats exactly.
+#include "engine/core/TimeSpan.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// Wall-clock local date and time, in ticks since 0001-01-01.
+struct DateTime {
+    std::int64_t ticks = 0;
+    constexpr TimeSpan operator-(DateTime o) const { return TimeSpan(ticks - o.ticks); }
+    constexpr DateTime operator+(TimeSpan s) const { return DateTime{ticks + s.Ticks()}; }
+    constexpr auto operator<=>(const DateTime&) const = default;
+};
+
+class Time {
+public:
+    static float deltaTime();         // scaled seconds of this frame
+    static float unscaledDeltaTime(); // seconds of this frame
+    static float timeScale();
+    static void SetTimeScale(float s);
+    static float time();              // scaled seconds since start-up
+    static float realtimeSinceStartup();
+    static int frameCount();          // frames are numbered from 1
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static DateTime Now();
+
+    // Driven by the main loop.
+    static void BeginFrame(double unscaledDelta, double realNow);
+    // Tests move the headless wall clock on without running frames.
+    static void AdvanceWallClock(TimeSpan by);
+    static void UseFrameClock(bool on); // headless: wall clock = start + frames / 60
+    static void Reset();
+};
+
+} // namespace engine

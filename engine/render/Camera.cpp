@@ -1,0 +1,45 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+    for (Camera* c : World::current().FindObjectsOfType<Camera>())
+        if (c->enabled() && c->gameObject().tag == "MainCamera") return c;
+    return nullptr;
+}
+
+int Camera::targetWidth() const { return targetTexture ? targetTexture->width : World::current().screenWidth; }
+int Camera::targetHeight() const { return targetTexture ? targetTexture->height : World::current().screenHeight; }
+
+Rect Camera::pixelRect() const {
+    const float w = float(targetWidth()), h = float(targetHeight());
+    return Rect{rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
+float Camera::aspect() const {
+    const Rect r = pixelRect();
+    return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
+    const Rect r = pixelRect();
+    const glm::vec3 pos = transform().position();
+    const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    const float nx = r.width > 0 ? (screen.x - r.x) / r.width : 0.5f;
+    const float ny = r.height > 0 ? (screen.y - r.y) / r.height : 0.5f;
+    return {pos.x + (nx * 2 - 1) * halfW, pos.y + (ny * 2 - 1) * halfH, pos.z + screen.z};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    const Rect r = pixelRect();
+    const glm::vec3 pos = transform().position();
+    const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    const float nx = halfW > 0 ? ((world.x - pos.x) / halfW + 1) * 0.5f : 0.5f;
+    const float ny = halfH > 0 ? ((world.y - pos.y) / halfH + 1) * 0.5f : 0.5f;
+    return {r.x + nx * r.width, r.y + ny * r.height, world.z - pos.z};
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Orthographic cameras: screen <-> world mapping, viewport rectangle, culling by layer.
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+
+#include <glm/vec3.hpp>
+#include <memory>
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    float xMin() const { return x; }
+    float xMax() const { return x + width; }
+    float yMin() const { return y; }
+    float yMax() const { return y + height; }
+    bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+};
+
+struct Texture;
+
+class Camera final : public Component {
+public:
+    float orthographicSize = 5; // half the view height, world units
+    Rect rect{0, 0, 1, 1};      // viewport, normalised
+    float depth = 0;
+    std::uint32_t cullingMask = 0xFFFFFFFFu; // bit per object layer
+    Color backgroundColor = Color::RGBA8(30, 30, 40);
+    bool clearColor = true;
+    std::shared_ptr<Texture> targetTexture; // render into this instead of the screen
+
+    const char* TypeName() const override { return "Camera"; }
+
+    // The first enabled camera tagged "MainCamera".
+    static Camera* main();
+
+    float aspect() const;
+    Rect pixelRect() const;
+    // Screen pixels (origin bottom-left) at depth z from the camera <-> world.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    int targetWidth() const;
+    int targetHeight() const;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::vector<std::string>& Layers() {
+    static std::vector<std::string> layers{"Default"};
+    return layers;
+}
+} // namespace
+
+int SortingLayerIndex(const std::string& name) {
+    auto& l = Layers();
+    auto it = std::find(l.begin(), l.end(), name);
+    return it == l.end() ? 0 : int(it - l.begin());
+}
+void SetSortingLayers(std::vector<std::string> names) { Layers() = std::move(names); }
+const std::vector<std::string>& SortingLayers() { return Layers(); }
+
+} // namespace engine

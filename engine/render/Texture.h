@@ -1,0 +1,43 @@
+#pragma once
+// CPU-side textures (32-bit RGBA texels, row by row, texel (x, y) at y * width + x,
+// row 0 at the bottom) and sprites cut from them. Backends upload them on use.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> texels; // 0xAABBGGRR (R in the lowest byte)
+    std::uint64_t version = 1;         // bump after editing texels so backends re-upload
+    bool filterPoint = false;
+
+    Texture() = default;
+    Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), texels(std::size_t(w) * h, 0) {}
+    std::uint32_t Get(int x, int y) const { return texels[std::size_t(y) * width + x]; }
+    void Set(int x, int y, std::uint32_t v) { texels[std::size_t(y) * width + x] = v; }
+};
+
+inline std::uint32_t PackRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
+}
+
+struct Sprite {
+    std::string name;                  // the picture's name (blocks read their weight from it)
+    std::shared_ptr<Texture> texture;
+    glm::vec2 pixelOrigin{0, 0};       // rectangle of the texture, in texels
+    glm::vec2 pixelSize{0, 0};
+    float pixelsPerUnit = 100;
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 worldSize() const { return pixelSize / pixelsPerUnit; }
+};
+
+std::shared_ptr<Sprite> MakeSprite(std::string name, std::shared_ptr<Texture> tex, float pixelsPerUnit);
+
+} // namespace engine

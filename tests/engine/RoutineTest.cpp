@@ -1,0 +1,145 @@
+#include "engine/core/World.h"
+#include "engine/testing/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string> events;
+    void Note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount())); }
+};
+
+Routine NextThenEnd(Recorder* r) {
+    r->Note("start");
+    co_await NextFrame{};
+    r->Note("next");
+    co_await EndOfFrame{};
+    r->Note("end");
+    co_await EndOfFrame{};
+    r->Note("end2");
+}
+
+Routine Child(Recorder* r) {
+    r->Note("child");
+    co_await NextFrame{};
+    r->Note("child-done");
+}
+
+Routine Parent(Recorder* r) {
+    co_await Child(r);
+    r->Note("parent-after");
+}
+
+Routine Waiter(Recorder* r, RoutineHandle h) {
+    co_await h;
+    r->Note("joined");
+}
+
+Routine Instant(Recorder* r) {
+    r->Note("instant");
+    co_return;
+}
+
+Routine Deep(int n) {
+    if (n > 0) co_await Deep(n - 1);
+}
+
+} // namespace
+
+TEST(Routine, FirstStepRunsAtOnceAndWaitsFollowTheFrame) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame(); // frame 1
+    rec.StartCoroutine(NextThenEnd(&rec));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"start@1"}));
+    tw.Frame(2);
+    // next frame resumes in frame 2; the end-of-frame wait issued there ends frame 2,
+    // and one issued during the end-of-frame phase resumes at the end of frame 3.
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"start@1", "next@2", "end@2", "end2@3"}));
+}
+
+TEST(Routine, SubRoutineRunsInlineAndAwaitedHandleJoinsWhenItEnds) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle p = rec.StartCoroutine(Parent(&rec));
+    rec.StartCoroutine(Waiter(&rec, p));
+    RoutineHandle done = rec.StartCoroutine(Instant(&rec));
+    EXPECT_FALSE(tw.world.IsRunning(done));
+    rec.StartCoroutine(Waiter(&rec, done)); // already ended: continues at once
+    tw.Frame();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"child@1", "instant@1", "joined@1", "child-done@2",
+                                                   "parent-after@2", "joined@2"}));
+}
+
+TEST(Routine, StoppingEndsInnerRoutineAndIsHarmlessTwice) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle h = rec.StartCoroutine(Parent(&rec));
+    RoutineHandle copy = h;
+    rec.StartCoroutine(Waiter(&rec, h));
+    rec.StopCoroutine(h);
+    rec.StopCoroutine(copy);
+    tw.Frame(2);
+    // The child never finishes, the waiter is released rather than left hanging.
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"child@1", "joined@1"}));
+}
+
+TEST(Routine, DeepChainOfInstantSubRoutinesDoesNotOverflow) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle h = rec.StartCoroutine(Deep(20000));
+    EXPECT_FALSE(tw.world.IsRunning(h));
+}
+
+TEST(Routine, WaitUntilIsTestedFromTheNextFrame) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    int tests = 0;
+    bool open = false;
+    auto body = [](Recorder* r, int* tests, bool* open) -> Routine {
+        auto ready = [tests, open] {
+            ++*tests;
+            return *open;
+        };
+        co_await WaitUntil{ready};
+        r->Note("open");
+    };
+    rec.StartCoroutine(body(&rec, &tests, &open));
+    EXPECT_EQ(tests, 0);
+    tw.Frame(2);
+    EXPECT_EQ(tests, 2);
+    open = true;
+    tw.Frame();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"open@4"}));
+}
+
+TEST(Routine, DiesWithItsObject) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    std::vector<std::string> seen;
+    auto body = [](std::vector<std::string>* seen) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            seen->push_back("tick");
+        }
+    };
+    rec.StartCoroutine(body(&seen));
+    tw.Frame();
+    tw.world.Destroy(obj.ref());
+    tw.Frame(3);
+    EXPECT_EQ(seen.size(), 2u); // the frame of the destroy still runs it
+}
