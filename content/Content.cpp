@@ -1,0 +1,20 @@
+#include "content/Content.h"
+
+namespace content {
+namespace {
+std::string& Dir() {
+    static std::string dir = BALLAST_CONTENT_DIR;
+    return dir;
+}
+} // namespace
+
+const std::string& ContentDir() { return Dir(); }
+void SetContentDir(std::string dir) { Dir() = std::move(dir); }
+
+void RegisterScenes(engine::World& world) {
+    world.RegisterScene("Title", BuildTitleScene);
+    world.RegisterScene("Result", BuildResultScene);
+    world.RegisterScene("Stage02", BuildStage02Scene);
+}
+
+} // namespace content

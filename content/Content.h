@@ -1,0 +1,32 @@
+#pragma once
+// The game's content: scene builders registered by name, and the folder that
+// stage and block data are read from.
+#include "engine/core/World.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace content {
+
+// A content file with an error: the message names the file, the place and the field.
+struct ContentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The content folder (stages.json, blocks.json); --content DIR replaces it.
+const std::string& ContentDir();
+void SetContentDir(std::string dir);
+
+// Loads and checks the data files, then registers every scene of the game.
+// Throws ContentError on bad data.
+void RegisterScenes(engine::World& world);
+
+// Scene builders, one per scene.
+void BuildTitleScene(engine::World& world);
+void BuildResultScene(engine::World& world);
+void BuildStage02Scene(engine::World& world);
+
+// The persistent game manager's template (with its UI: mask, fps label, debug windows).
+const engine::Template& GameManagerTemplate();
+
+} // namespace content
