@@ -1,1 +1,1 @@
-// placeholder
+// placeholder until the first utility lands
