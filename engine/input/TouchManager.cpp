@@ -8,27 +8,45 @@ void TouchManager::Queue(PointerPhase phase, std::vector<Pointer> pointers) {
     queue_.push_back({phase, std::move(pointers)});
 }
 
+void TouchManager::QueueAction(std::function<void()> action) {
+    queue_.push_back({PointerPhase::Pressed, {}, std::move(action)});
+}
+
 void TouchManager::Deliver() {
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events) {
-        for (const Pointer& p : e.pointers) {
-            auto it = std::find_if(active_.begin(), active_.end(), [&](const Pointer& a) { return a.id == p.id; });
-            if (e.phase == PointerPhase::Released) {
-                if (it != active_.end()) active_.erase(it);
-            } else if (it != active_.end()) {
-                it->position = p.position;
-            } else {
-                active_.push_back(p);
-            }
-            uiPointer.Invoke(e.phase, p);
+        if (e.action) e.action();
+        else Dispatch(e.phase, e.pointers);
+    }
+}
+
+bool TouchManager::Position(int id, glm::vec2& out) const {
+    for (auto& p : active_)
+        if (p.id == id) {
+            out = p.position;
+            return true;
         }
-        PointerEventArgs args{e.pointers};
-        switch (e.phase) {
-        case PointerPhase::Pressed: pointersPressed.Invoke(args); break;
-        case PointerPhase::Updated: pointersUpdated.Invoke(args); break;
-        case PointerPhase::Released: pointersReleased.Invoke(args); break;
+    return false;
+}
+
+void TouchManager::Dispatch(PointerPhase phase, const std::vector<Pointer>& pointers) {
+    for (const Pointer& p : pointers) {
+        auto it = std::find_if(active_.begin(), active_.end(), [&](const Pointer& a) { return a.id == p.id; });
+        if (phase == PointerPhase::Released) {
+            if (it != active_.end()) active_.erase(it);
+        } else if (it != active_.end()) {
+            it->position = p.position;
+        } else {
+            active_.push_back(p);
         }
+        uiPointer.Invoke(phase, p);
+    }
+    PointerEventArgs args{pointers};
+    switch (phase) {
+    case PointerPhase::Pressed: pointersPressed.Invoke(args); break;
+    case PointerPhase::Updated: pointersUpdated.Invoke(args); break;
+    case PointerPhase::Released: pointersReleased.Invoke(args); break;
     }
 }
 

@@ -4,6 +4,7 @@
 // delivers them in the input step of the frame.
 #include "engine/core/Event.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -27,7 +28,14 @@ public:
     Event<const PointerEventArgs&> pointersReleased;
 
     void Queue(PointerPhase phase, std::vector<Pointer> pointers);
+    // An action run in the input step, in order with the queued pointer events
+    // (replays use it for `send` lines and for world points that need the camera).
+    void QueueAction(std::function<void()> action);
     void Deliver(); // step 2
+    // Raises one pointer event now (from a queued action).
+    void Dispatch(PointerPhase phase, const std::vector<Pointer>& pointers);
+    // Last position of a pointer that is down, if it is.
+    bool Position(int id, glm::vec2& out) const;
     // Pointers currently down, by id (after the events delivered so far).
     const std::vector<Pointer>& activePointers() const { return active_; }
 
@@ -39,6 +47,7 @@ private:
     struct Queued {
         PointerPhase phase;
         std::vector<Pointer> pointers;
+        std::function<void()> action;
     };
     std::vector<Queued> queue_;
     std::vector<Pointer> active_;

@@ -1,0 +1,84 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream s(line);
+    std::string w;
+    while (s >> w) out.push_back(w);
+    return out;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+} // namespace
+
+std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName) {
+    std::vector<ReplayEvent> events;
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        throw ReplayError(fmt::format("{}:{}: {}: \"{}\"", sourceName, lineNo, why, raw));
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw.substr(0, raw.find('#'));
+        auto w = Words(line);
+        if (w.empty()) continue;
+        ReplayEvent e;
+        e.line = lineNo;
+        if (!ParseInt(w[0], e.frame) || e.frame < 1) fail("the frame must be a whole number from 1");
+        if (w.size() < 2) fail("missing command after the frame (down, move, up or send)");
+        const std::string& cmd = w[1];
+        if (cmd == "down" || cmd == "move") {
+            e.kind = cmd == "down" ? ReplayEvent::Kind::Down : ReplayEvent::Kind::Move;
+            if (w.size() != 6) fail(fmt::format("'{}' takes: ID world|screen X Y", cmd));
+            if (!ParseInt(w[2], e.id) || e.id < 0) fail("the pointer id must be a whole number from 0");
+            if (w[3] != "world" && w[3] != "screen") fail("the coordinate space must be 'world' or 'screen'");
+            e.world = w[3] == "world";
+            if (!ParseFloat(w[4], e.x) || !ParseFloat(w[5], e.y)) fail("X and Y must be finite numbers");
+        } else if (cmd == "up") {
+            e.kind = ReplayEvent::Kind::Up;
+            if (w.size() != 3) fail("'up' takes: ID");
+            if (!ParseInt(w[2], e.id) || e.id < 0) fail("the pointer id must be a whole number from 0");
+        } else if (cmd == "send") {
+            e.kind = ReplayEvent::Kind::Send;
+            if (w.size() != 4) fail("'send' takes: OBJECT METHOD");
+            e.object = w[2];
+            e.method = w[3];
+        } else {
+            fail(fmt::format("unknown command '{}' (expected down, move, up or send)", cmd));
+        }
+        events.push_back(std::move(e));
+    }
+    // Frames may come in any order in the file; within a frame, file order holds.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+std::vector<ReplayEvent> LoadReplay(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ReplayError(fmt::format("cannot open replay file '{}'", path));
+    return ParseReplay(in, path);
+}
+
+} // namespace app

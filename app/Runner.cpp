@@ -1,0 +1,184 @@
+#include "app/Runner.h"
+
+#include "app/Replay.h"
+#include "app/StateDump.h"
+#include "content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/TouchManager.h"
+#include "engine/render/Camera.h"
+
+#include <chrono>
+#include <fmt/format.h>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#if __has_include("engine/backend/SdlBackend.h")
+#include "engine/backend/SdlBackend.h"
+#define BALLAST_HAS_BACKEND 1
+#endif
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Queues one replay event for the input step of the current frame. World
+// points go through the main camera at delivery, as a finger's would.
+void QueueReplayEvent(engine::World& world, const ReplayEvent& e) {
+    engine::TouchManager& touch = world.touch();
+    if (e.kind == ReplayEvent::Kind::Send) {
+        const std::string object = e.object, method = e.method;
+        const int line = e.line;
+        touch.QueueAction([&world, object, method, line] {
+            if (!world.Send(object, method))
+                engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", line, object,
+                                                 method));
+        });
+        return;
+    }
+    const ReplayEvent ev = e;
+    touch.QueueAction([&touch, ev] {
+        glm::vec2 screen{ev.x, ev.y};
+        if (ev.kind == ReplayEvent::Kind::Up) {
+            touch.Position(ev.id, screen);
+            touch.Dispatch(engine::PointerPhase::Released, {{ev.id, screen}});
+            return;
+        }
+        if (ev.world) {
+            if (engine::Camera* cam = engine::Camera::main()) {
+                const glm::vec3 s = cam->WorldToScreenPoint({ev.x, ev.y, 0});
+                screen = {s.x, s.y};
+            }
+        }
+        touch.Dispatch(ev.kind == ReplayEvent::Kind::Down ? engine::PointerPhase::Pressed
+                                                           : engine::PointerPhase::Updated,
+                       {{ev.id, screen}});
+    });
+}
+
+bool WriteDump(engine::World& world, const std::string& path, std::ostream& out, std::ostream& err) {
+    const std::string text = DumpState(world).dump(2) + "\n";
+    if (path == "-") {
+        out << text;
+        return true;
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f || !(f << text)) {
+        err << fmt::format("ballast: cannot write the state dump to '{}'\n", path);
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t SeedFromClock() { return std::uint64_t(Clock::now().time_since_epoch().count()); }
+
+} // namespace
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    engine::Time::Reset();
+    engine::Time::UseFrameClock(options.headless);
+    engine::Log::Clear();
+    engine::Log::SetEcho(!options.headless);
+    engine::Random::InitState(options.seed.value_or(options.headless ? 1 : SeedFromClock()));
+    if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
+
+    std::vector<ReplayEvent> replay;
+    if (!options.replayPath.empty()) {
+        try {
+            replay = LoadReplay(options.replayPath);
+        } catch (const ReplayError& e) {
+            err << "ballast: bad replay: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    engine::World world;
+    world.screenWidth = options.screenWidth > 0 ? options.screenWidth : 750;
+    world.screenHeight = options.screenHeight > 0 ? options.screenHeight : 1334;
+    try {
+        content::RegisterScenes(world);
+    } catch (const content::ContentError& e) {
+        err << "ballast: bad content: " << e.what() << "\n";
+        return 2;
+    }
+    if (!world.HasScene(options.scene)) {
+        err << fmt::format("ballast: --scene: no scene named '{}' (scenes: Title, Stage02, Result)\n", options.scene);
+        return 2;
+    }
+
+    const bool wantPictures = !options.headless || !options.screenshotPath.empty();
+#ifdef BALLAST_HAS_BACKEND
+    std::unique_ptr<engine::SdlBackend> backend;
+    if (wantPictures) {
+        engine::BackendOptions bo;
+        bo.headless = options.headless;
+        bo.width = options.screenWidth;
+        bo.height = options.screenHeight;
+        backend = std::make_unique<engine::SdlBackend>(bo);
+        if (!backend->ok()) {
+            err << "ballast: " << backend->error() << "\n";
+            return 1;
+        }
+        if (!options.headless) world.onRender = [&](engine::World& w) { backend->Render(w); };
+    }
+#else
+    if (wantPictures) {
+        err << "ballast: this build has no window backend\n";
+        return 1;
+    }
+#endif
+
+    int lastReplayFrame = replay.empty() ? 1 : replay.back().frame;
+    const int frames = options.frames.value_or(options.headless ? lastReplayFrame : 0); // 0: until quit
+    world.LoadSceneAsync(options.scene);
+
+    const auto start = Clock::now();
+    auto previous = start;
+    std::size_t next = 0;
+    try {
+        for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
+#ifdef BALLAST_HAS_BACKEND
+            if (backend && !options.headless && !backend->PumpEvents(world)) break;
+            if (backend && options.headless && frame == frames)
+                world.onRender = [&](engine::World& w) { backend->Render(w); };
+#endif
+            while (next < replay.size() && replay[next].frame == frame) QueueReplayEvent(world, replay[next++]);
+            const auto now = Clock::now();
+            double dt = options.headless ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
+            if (!options.headless && (frame == 1 || dt > 0.1)) dt = frame == 1 ? 1.0 / 60.0 : 0.1;
+            previous = now;
+            const double real =
+                options.headless ? frame / 60.0 : std::chrono::duration<double>(now - start).count();
+            world.Step(dt, real);
+#ifdef BALLAST_HAS_BACKEND
+            if (backend && !options.headless) {
+                backend->Present();
+                backend->PaceFrame(engine::Time::targetFrameRate());
+            }
+#endif
+        }
+    } catch (const std::exception& e) {
+        err << fmt::format("ballast: the game stopped at frame {}: {}\n", engine::Time::frameCount(), e.what());
+        if (!options.dumpPath.empty()) WriteDump(world, options.dumpPath, out, err);
+        return 1;
+    }
+
+    int code = 0;
+#ifdef BALLAST_HAS_BACKEND
+    if (backend && !options.screenshotPath.empty()) {
+        std::string why;
+        if (!backend->SaveScreenshot(options.screenshotPath, why)) {
+            err << "ballast: --screenshot: " << why << "\n";
+            code = 1;
+        }
+    }
+#endif
+    if (!options.dumpPath.empty() && !WriteDump(world, options.dumpPath, out, err)) code = 1;
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,48 @@
+#include "app/StateDump.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/UI.h"
+
+namespace app {
+
+using json = nlohmann::ordered_json;
+
+json DumpObjects(engine::World& world) {
+    json out = json::array();
+    for (engine::GameObjectRef r : world.HierarchyOrder()) {
+        engine::GameObject* o = r.get();
+        if (!o) continue;
+        const glm::vec3 p = o->transform().position();
+        out.push_back({{"name", o->name}, {"tag", o->tag}, {"active", o->activeInHierarchy()}, {"pos", {p.x, p.y, p.z}}});
+    }
+    return out;
+}
+
+json DumpTexts(engine::World& world) {
+    json out = json::object();
+    for (engine::UIText* t : world.FindObjectsOfType<engine::UIText>())
+        if (t->enabled()) out[t->gameObject().name] = t->text;
+    return out;
+}
+
+json DumpLog() {
+    json out = json::array();
+    for (auto& l : engine::Log::Lines()) out.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    return out;
+}
+
+json DumpState(engine::World& world) {
+    json doc;
+    doc["frame"] = engine::Time::frameCount();
+    doc["scene"] = world.activeSceneName();
+    doc["params"] = DumpParams();
+    doc["log"] = DumpLog();
+    doc["objects"] = DumpObjects(world);
+    doc["texts"] = DumpTexts(world);
+    json stage = DumpStage(world);
+    if (!stage.is_null()) doc["stage"] = std::move(stage);
+    return doc;
+}
+
+} // namespace app

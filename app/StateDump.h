@@ -1,0 +1,19 @@
+#pragma once
+// The state dump written by --dump-state: frame, scene, params, log, objects,
+// texts and, in the stage scene, stage.
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+nlohmann::ordered_json DumpState(engine::World& world);
+
+// Pieces of the dump, for tests.
+nlohmann::ordered_json DumpObjects(engine::World& world);
+nlohmann::ordered_json DumpTexts(engine::World& world);
+nlohmann::ordered_json DumpLog();
+nlohmann::ordered_json DumpParams();      // the game manager's global parameter table, {} without a manager
+nlohmann::ordered_json DumpStage(engine::World& world); // null outside the stage scene
+
+} // namespace app
