@@ -1,0 +1,57 @@
+#include "app/Replay.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using app::ParseReplay;
+using app::ReplayError;
+using app::ReplayEvent;
+
+TEST(Replay, ParsesEveryCommandInFrameThenFileOrder) {
+    std::istringstream in("# a comment line\n"
+                          "3 down 0 world 1.5 12\n"
+                          "2 send Title OnClickScreen   # trailing comment\n"
+                          "\n"
+                          "3 move 0 screen 100 200\r\n"
+                          "3 up 0\n"
+                          "2 send * TouchStartPanel\n");
+    auto ev = ParseReplay(in, "r.txt");
+    ASSERT_EQ(ev.size(), 5u);
+    EXPECT_EQ(ev[0].kind, ReplayEvent::Kind::Send);
+    EXPECT_EQ(ev[0].object, "Title");
+    EXPECT_EQ(ev[1].object, "*");
+    EXPECT_EQ(ev[1].method, "TouchStartPanel");
+    EXPECT_EQ(ev[2].kind, ReplayEvent::Kind::Down);
+    EXPECT_TRUE(ev[2].world);
+    EXPECT_FLOAT_EQ(ev[2].x, 1.5f);
+    EXPECT_EQ(ev[3].kind, ReplayEvent::Kind::Move);
+    EXPECT_FALSE(ev[3].world);
+    EXPECT_EQ(ev[4].kind, ReplayEvent::Kind::Up);
+    EXPECT_EQ(ev[4].line, 6);
+}
+
+TEST(Replay, RejectsMalformedLinesWithTheirLineNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0 up 1", "frame"},
+        {"x up 1", "frame"},
+        {"5", "missing command"},
+        {"5 jump 1", "unknown command 'jump'"},
+        {"5 down 1 world 1", "takes"},
+        {"5 down -1 world 1 2", "pointer id"},
+        {"5 down 1 board 1 2", "'world' or 'screen'"},
+        {"5 move 1 world 1 nan", "finite"},
+        {"5 up", "takes"},
+        {"5 send Title", "takes"},
+    };
+    for (auto [line, expected] : cases) {
+        std::istringstream in(std::string("1 up 0\n") + line + "\n");
+        try {
+            ParseReplay(in, "bad.replay");
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const ReplayError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("bad.replay:2:"), std::string::npos) << what;
+            EXPECT_NE(what.find(expected), std::string::npos) << what;
+        }
+    }
+}
