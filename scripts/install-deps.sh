@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libglm-dev libfmt-dev nlohmann-json3-dev libcereal-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
