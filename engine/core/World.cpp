@@ -114,6 +114,8 @@ void World::Awaken(const std::vector<GameObjectRef>& created) {
 }
 
 void World::ActivateComponent(Component& c) {
+    // An earlier component may have hidden the object while it woke.
+    if (!c.owner_->activeInHierarchy()) return;
     GameObjectRef self = c.gameObjectRef();
     SlotId id = c.id_;
     if (!c.awoken_) {
