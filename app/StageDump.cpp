@@ -1,11 +1,75 @@
 // Params and stage sections of the state dump; they know the game's types.
 #include "app/StateDump.h"
 
+#include "game/flow/GameManager.h"
+#include "game/stage/StageControl.h"
+
+#if __has_include("game/stage/blockbase.h")
+#include "game/stage/blockbase.h"
+#define BALLAST_HAS_BLOCKS 1
+#endif
+
+#include <variant>
+
 namespace app {
 
 using json = nlohmann::ordered_json;
 
-json DumpParams() { return json::object(); }
-json DumpStage(engine::World&) { return nullptr; }
+json DumpParams() {
+    json out = json::object();
+    if (!VaroLib::Pattern::SingletonBehaviour<GameManager>::isInstance()) return out;
+    GameManager* gm = VaroLib::Pattern::SingletonBehaviour<GameManager>::Instance();
+    if (!gm) return out;
+    for (auto& [key, value] : gm->m_GlobalParam) {
+        std::visit(
+            [&](auto&& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::shared_ptr<GlobalParamList>>)
+                    out[key] = v ? json(*v) : json::array();
+                else
+                    out[key] = v;
+            },
+            value);
+    }
+    return out;
+}
+
+json DumpStage(engine::World& world) {
+    StageControl* stage = world.FindObjectOfType<StageControl>();
+    if (!stage) return nullptr;
+    json s;
+    json board = json::array();
+    for (auto& row : stage->m_BoxHit) board.push_back(row.xdata);
+    s["board"] = std::move(board);
+    json blocks = json::array();
+#ifdef BALLAST_HAS_BLOCKS
+    for (auto& rec : stage->m_BornObjects) {
+        blockbase* b = rec.m_Scr.get();
+        if (!b) continue;
+        const glm::vec3 p = b->transform().position();
+        json cells = json::array();
+        for (auto& cell : b->m_HitCheckData.m_Positions)
+            if (engine::GameObject* c = cell.get()) {
+                const glm::vec3 cp = c->transform().position();
+                cells.push_back({cp.x, cp.y});
+            }
+        blocks.push_back({{"entry", b->m_EntryIndex},
+                          {"mode", ToString(b->m_Mode)},
+                          {"stoping", b->m_Stoping},
+                          {"pos", {p.x, p.y, p.z}},
+                          {"angle", b->m_Center ? b->m_Center->transform().localAngle : 0.0f},
+                          {"sort", b->m_SortNumber},
+                          {"weight", b->m_Weight},
+                          {"upper", b->m_UpperWeightResult},
+                          {"cells", std::move(cells)}});
+    }
+#endif
+    s["blocks"] = std::move(blocks);
+    s["lineLock"] = stage->m_LineLock;
+    s["timeUp"] = stage->m_TimeUpFlag;
+    s["allEnd"] = stage->m_AllEndFlag;
+    s["touchID"] = stage->m_TouchID;
+    return s;
+}
 
 } // namespace app
