@@ -349,8 +349,11 @@ void World::StopRoutine(RoutineHandle h) {
     if (RoutineState* s = routines_.Get(h.id)) EndRoutine(*s);
 }
 
+// A wait issued before this frame's routine step (in input, start or update)
+// still belongs to the next frame.
 void World::ScheduleNextFrame(RoutineState& s) {
     s.wait = RoutineState::Wait::NextFrame;
+    s.readyStep = step_ + 1;
     nextFrame_.push_back(s.id);
 }
 
@@ -362,6 +365,7 @@ void World::ScheduleEndOfFrame(RoutineState& s) {
 void World::ScheduleUntil(RoutineState& s, std::function<bool()> pred) {
     s.wait = RoutineState::Wait::Until;
     s.pred = std::move(pred);
+    s.readyStep = step_ + 1;
     nextFrame_.push_back(s.id);
 }
 
@@ -376,7 +380,9 @@ void World::RunNextFrameRoutines() {
     for (SlotId id : list) {
         RoutineState* s = routines_.Get(id);
         if (!s) continue;
-        if (s->wait == RoutineState::Wait::NextFrame) {
+        if (s->readyStep > step_) {
+            nextFrame_.push_back(id);
+        } else if (s->wait == RoutineState::Wait::NextFrame) {
             ResumeRoutine(*s);
         } else if (s->wait == RoutineState::Wait::Until) {
             auto pred = s->pred;
@@ -489,6 +495,7 @@ void World::RunUpdates() {
 
 void World::Step(double unscaledDelta, double realNow) {
     Time::BeginFrame(unscaledDelta, realNow);
+    ++step_;
     CompleteSceneLoad();          // 1
     touch_->Deliver();            // 2
     RunStarts();                  // 3

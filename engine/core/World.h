@@ -36,6 +36,7 @@ struct RoutineState {
     SlotId owner;
     Wait wait = Wait::None;
     std::function<bool()> pred;
+    int readyStep = 0; // a next-frame wait resumes from this world step on
     std::vector<SlotId> waiters;
     bool running = false;
     bool stopRequested = false;
@@ -153,6 +154,7 @@ private:
     };
     std::vector<Contact> contacts_;
     bool inEndOfFrame_ = false;
+    int step_ = 0; // frames stepped so far, counting the one running
     World* previous_ = nullptr;
 };
 

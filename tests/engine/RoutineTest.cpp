@@ -143,3 +143,106 @@ TEST(Routine, DiesWithItsObject) {
     tw.Frame(3);
     EXPECT_EQ(seen.size(), 2u); // the frame of the destroy still runs it
 }
+
+namespace {
+
+// Starts a routine from its update of one chosen frame, as game code does.
+struct StartsInUpdate : Recorder {
+    int frame = 2;
+    int* predTests = nullptr;
+    static Routine WaitsNextFrame(Recorder* r) {
+        co_await NextFrame{};
+        r->Note("next");
+    }
+    static Routine WaitsUntilTrue(Recorder* r, int* tests) {
+        auto always = [tests] {
+            ++*tests;
+            return true;
+        };
+        co_await WaitUntil{always};
+        r->Note("until");
+    }
+    void Update() override {
+        if (Time::frameCount() != frame) return;
+        StartCoroutine(WaitsNextFrame(this));
+        StartCoroutine(WaitsUntilTrue(this, predTests));
+        EXPECT_EQ(*predTests, 0);
+    }
+};
+
+Routine StopsItself(Recorder* r, RoutineHandle* self) {
+    r->Note("before");
+    co_await NextFrame{};
+    r->StopCoroutine(*self);
+    r->Note("rest-of-step");
+    co_await NextFrame{};
+    r->Note("never");
+}
+
+Routine Forever(Recorder* r) {
+    for (;;) co_await NextFrame{};
+    r->Note("never");
+}
+
+Routine EndsAtFrameEnd(Recorder* r) {
+    co_await EndOfFrame{};
+    r->Note("ended");
+}
+
+} // namespace
+
+TEST(Routine, WaitsIssuedDuringUpdateResumeInTheNextFrame) {
+    engine::testing::TestWorld tw;
+    int tests = 0;
+    auto& obj = tw.world.CreateObject("o");
+    auto& c = obj.AddComponent<StartsInUpdate>();
+    c.predTests = &tests;
+    tw.Frame(2);
+    EXPECT_TRUE(c.events.empty());
+    EXPECT_EQ(tests, 0);
+    tw.Frame();
+    EXPECT_EQ(c.events, (std::vector<std::string>{"next@3", "until@3"}));
+    EXPECT_EQ(tests, 1);
+}
+
+TEST(Routine, StoppingItselfFinishesTheCurrentStepOnly) {
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle self;
+    self = rec.StartCoroutine(StopsItself(&rec, &self));
+    RoutineHandle watch = self;
+    rec.StartCoroutine(Waiter(&rec, watch));
+    tw.Frame(3);
+    EXPECT_FALSE(tw.world.IsRunning(watch));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"before@1", "rest-of-step@2", "joined@2"}));
+}
+
+TEST(Routine, DeactivatingTheOwnerEndsItsRoutinesAndReleasesWaitersOnOtherObjects) {
+    engine::testing::TestWorld tw;
+    auto& worker = tw.world.CreateObject("worker");
+    auto& busy = worker.AddComponent<Recorder>();
+    auto& watcher = tw.world.CreateObject("watcher").AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle h = busy.StartCoroutine(Forever(&busy));
+    watcher.StartCoroutine(Waiter(&watcher, h));
+    tw.Frame();
+    worker.SetActive(false);
+    EXPECT_FALSE(tw.world.IsRunning(h));
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"joined@2"}));
+    EXPECT_TRUE(busy.events.empty());
+    // A deactivated object cannot start routines, and says so.
+    EXPECT_FALSE(busy.StartCoroutine(Forever(&busy)));
+    EXPECT_TRUE(Log::Count("Coroutine couldn't be started because the the game object 'worker' is inactive!") == 1);
+}
+
+TEST(Routine, WaiterOnARoutineEndingAtFrameEndResumesInThatPhase) {
+    engine::testing::TestWorld tw;
+    auto& rec = tw.world.CreateObject("o").AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle h = rec.StartCoroutine(EndsAtFrameEnd(&rec));
+    rec.StartCoroutine(Waiter(&rec, h));
+    tw.Frame();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"ended@2", "joined@2"}));
+}
