@@ -26,18 +26,20 @@ void Animator::Play(const std::string& state) {
     loops_ = 0;
     playing_ = true;
     fresh_ = true;
+    ++plays_;
     if (auto* c = Clip(); c && c->sample) c->sample(gameObject(), 0);
 }
 
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
     GameObjectRef self = gameObjectRef();
+    const unsigned play = plays_;
     for (auto& e : clip.events) {
         const bool after = includeFrom ? e.time >= from : e.time > from;
         if (after && e.time <= to) {
             if (!self) return;
             self->SendMessage(e.method);
-            // An event may have played another state or destroyed the object.
-            if (!self || Clip() != &clip) return;
+            // An event may have played a state (even this one again) or destroyed the object.
+            if (!self || plays_ != play) return;
         }
     }
 }
@@ -46,6 +48,7 @@ void Animator::Advance(float dt) {
     const AnimationClip* clip = Clip();
     if (!playing_ || !clip) return;
     GameObjectRef self = gameObjectRef();
+    const unsigned play = plays_;
     float remaining = dt * speed;
     // Events fire when the clip time passes them: (from, to], and at from too
     // on the first step of a play or a loop.
@@ -53,13 +56,13 @@ void Animator::Advance(float dt) {
         const float end = time_ + remaining;
         if (end < clip->length || (!clip->loop && clip->length <= 0)) {
             FireEvents(*clip, time_, end, fresh_);
-            if (!self || Clip() != clip) return;
+            if (!self || plays_ != play) return;
             fresh_ = false;
             time_ = end;
             break;
         }
         FireEvents(*clip, time_, clip->length, fresh_);
-        if (!self || Clip() != clip) return;
+        if (!self || plays_ != play) return;
         remaining = end - clip->length;
         if (!clip->loop || clip->length <= 0) {
             time_ = clip->length;

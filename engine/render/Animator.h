@@ -51,6 +51,7 @@ private:
     bool playing_ = false;
     bool fresh_ = false; // events at time 0 still to fire
     int loops_ = 0;
+    unsigned plays_ = 0; // bumped by Play, so a step can tell it was restarted
 };
 
 } // namespace engine
