@@ -9,6 +9,10 @@ namespace engine {
 void Collider2D::Awake() { World::current().RegisterCollider(*this); }
 
 bool Collider2D::OverlapPoint(glm::vec2 world) const {
+    // Scaled flat, the object covers no area; its inverse placement would send
+    // every point to its origin.
+    const glm::vec3 scale = transform().lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     const glm::vec3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
     for (const Box2& b : boxes) {
         const glm::vec2 d{local.x - b.center.x, local.y - b.center.y};
