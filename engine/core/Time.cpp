@@ -13,7 +13,7 @@ struct State {
 };
 State g;
 // 2026-01-01 00:00:00, the fixed start of a headless run.
-constexpr std::int64_t kHeadlessEpoch = 638'712'864'000'000'000;
+constexpr std::int64_t kHeadlessEpoch = 639'028'224'000'000'000;
 
 DateTime SystemNow() {
     using namespace std::chrono;
