@@ -5,7 +5,7 @@
 namespace engine {
 
 void TouchManager::Queue(PointerPhase phase, std::vector<Pointer> pointers) {
-    queue_.push_back({phase, std::move(pointers)});
+    queue_.push_back({phase, std::move(pointers), {}});
 }
 
 void TouchManager::QueueAction(std::function<void()> action) {

@@ -71,6 +71,7 @@ public:
     std::vector<std::function<void()>> onClick;
     bool pressed() const { return pressedId_ >= 0; }
     const char* TypeName() const override { return "UIButton"; }
+    void OnDisable() override { pressedId_ = -1; }
     void Click();
 
 private:
