@@ -8,8 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/TouchManager.h"
 #include "engine/render/Camera.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Social.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -85,6 +88,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(!options.headless);
     engine::Random::InitState(options.seed.value_or(options.headless ? 1 : SeedFromClock()));
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
+    // The analytics stand-in writes progression events only when this setting names a file.
+    engine::sdk::Analytics::Reset();
+    engine::sdk::Social::Reset();
+    engine::sdk::AnalyticsSettings analytics;
+    if (const char* path = std::getenv("BALLAST_ANALYTICS_LOG")) analytics.progressionFile = path;
+    engine::sdk::Analytics::Configure(analytics);
 
     std::vector<ReplayEvent> replay;
     if (!options.replayPath.empty()) {
@@ -124,6 +133,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         if (!options.headless) world.onRender = [&](engine::World& w) { backend->Render(w); };
+        // A hidden window stops game time through the social service's hide callback.
+        backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     }
 #else
     if (wantPictures) {
