@@ -1,0 +1,44 @@
+#include "lib/presentation/GlobalWorks.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace VaroLib {
+
+engine::Ref<FadeControl> GlobalWorks::mFadeControl;
+
+void GlobalWorks::Init() {
+    engine::Log::Info("init start");
+    GetFadeControl();
+}
+
+FadeControl* GlobalWorks::LiveControl() {
+    // The handle is static and may outlive its world; check the type as well as the slot
+    // so that a slot reused by another world never passes for a controller.
+    engine::Component* c = engine::ResolveComponent(mFadeControl.id());
+    return c ? dynamic_cast<FadeControl*>(c) : nullptr;
+}
+
+void GlobalWorks::Forget(const FadeControl& control) {
+    if (LiveControl() == &control) mFadeControl = {};
+}
+
+engine::Ref<FadeControl> GlobalWorks::GetFadeControl() {
+    if (LiveControl()) return mFadeControl;
+    mFadeControl = {};
+
+    engine::World& world = engine::World::current();
+    engine::GameObjectRef found = world.Find("FadeControl");
+    if (!found) {
+        engine::GameObject& obj = world.CreateObject("FadeControl");
+        obj.AddComponent<FadeControl>(); // wakes at once and registers "system"
+        found = obj.ref();
+    }
+    found->layer = FADE_LAYER;
+    found->transform().SetParent({});
+    mFadeControl = found->GetComponent<FadeControl>();
+    return mFadeControl;
+}
+
+} // namespace VaroLib
