@@ -1,0 +1,262 @@
+#include "engine/backend/SdlBackend.h"
+
+#include "engine/backend/PointerInput.h"
+#include "engine/backend/ScreenMapping.h"
+#include "engine/backend/SceneRenderer.h"
+#include "engine/core/World.h"
+
+#include <SDL_image.h>
+#include <chrono>
+#include <fmt/format.h>
+#include <thread>
+
+namespace engine {
+namespace {
+
+constexpr glm::ivec2 kReference{750, 1334};
+
+// Keeps SDL and SDL_ttf initialised for as long as a backend lives.
+struct Libraries {
+    Uint32 subsystems = 0;
+    bool ttf = false;
+    ~Libraries() {
+        if (ttf) TTF_Quit();
+        if (subsystems) SDL_QuitSubSystem(subsystems);
+    }
+};
+
+MouseButton ButtonOf(Uint8 b) {
+    if (b == SDL_BUTTON_LEFT) return MouseButton::Left;
+    if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
+    return MouseButton::Other;
+}
+
+} // namespace
+
+struct SdlBackend::Impl {
+    BackendOptions options;
+    std::string error;
+    Libraries libs;
+    sdl::Window window;
+    sdl::Surface surface; // headless drawing surface
+    sdl::Renderer renderer;
+    std::unique_ptr<sdl::TextureCache> textures;
+    std::unique_ptr<sdl::TextCache> texts;
+    std::unique_ptr<sdl::SceneRenderer> scene;
+    sdl::TexturePtr frame; // the last rendered frame, kept for Present and screenshots
+    glm::ivec2 frameSize{0, 0};
+    bool rendered = false;
+    PointerInput input;
+    bool quit = false;
+    bool shown = true;
+    std::chrono::steady_clock::time_point nextFrame{};
+
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+    bool Open();
+    bool OpenWindow();
+    bool OpenHeadless();
+    glm::ivec2 DrawableSize() const;
+    void RefreshSizes(World& world);
+    void HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self);
+    void SetShown(bool on, World& world, SdlBackend& self);
+};
+
+bool SdlBackend::Impl::Open() {
+    if (options.width < 0 || options.height < 0 || options.width > 16384 || options.height > 16384)
+        return Fail(fmt::format("screen size {}x{} is out of range (1 to 16384 pixels a side)", options.width,
+                                options.height));
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse never makes touches
+    if (TTF_Init() != 0) return Fail(fmt::format("cannot start SDL_ttf: {}", TTF_GetError()));
+    libs.ttf = true;
+    if (std::string why; !sdl::TextCache::FontsAvailable(why)) return Fail(why);
+    if (!(options.headless ? OpenHeadless() : OpenWindow())) return false;
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    textures = std::make_unique<sdl::TextureCache>(renderer.get());
+    texts = std::make_unique<sdl::TextCache>(renderer.get());
+    scene = std::make_unique<sdl::SceneRenderer>(renderer.get(), *textures, *texts);
+    return true;
+}
+
+bool SdlBackend::Impl::OpenHeadless() {
+    const glm::ivec2 size = options.width > 0 && options.height > 0 ? glm::ivec2{options.width, options.height} : kReference;
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) return Fail(fmt::format("cannot make a {}x{} drawing surface: {}", size.x, size.y, SDL_GetError()));
+    renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!renderer) return Fail(fmt::format("cannot start the software renderer: {}", SDL_GetError()));
+    return true;
+}
+
+bool SdlBackend::Impl::OpenWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
+    libs.subsystems = SDL_INIT_VIDEO;
+    glm::ivec2 size{options.width, options.height};
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kReference.x, kReference.y};
+        size = FitPortraitWindow({usable.w, usable.h}, kReference);
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window.reset(SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
+    if (!window) return Fail(fmt::format("cannot open a {}x{} window: {}", size.x, size.y, SDL_GetError()));
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
+    shown = !options.hidden;
+    return true;
+}
+
+glm::ivec2 SdlBackend::Impl::DrawableSize() const {
+    if (surface) return {surface->w, surface->h};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+void SdlBackend::Impl::RefreshSizes(World& world) {
+    const glm::ivec2 drawable = DrawableSize();
+    glm::ivec2 win = drawable;
+    if (window) SDL_GetWindowSize(window.get(), &win.x, &win.y);
+    input.SetSizes(win, drawable);
+    world.screenWidth = drawable.x;
+    world.screenHeight = drawable.y;
+}
+
+void SdlBackend::Impl::SetShown(bool on, World& world, SdlBackend& self) {
+    if (on == shown) return;
+    shown = on;
+    if (!on) input.ReleaseAll(world.touch()); // no finger stays down while nobody sees the game
+    if (self.onShownChanged) self.onShownChanged(on);
+}
+
+void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: RefreshSizes(world); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: SetShown(false, world, self); break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: SetShown(true, world, self); break;
+    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+    default: break;
+    }
+}
+
+SdlBackend::SdlBackend(const BackendOptions& options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    if (!impl_->Open()) {
+        // Release in order while the libraries are still up.
+        impl_->scene.reset();
+        impl_->texts.reset();
+        impl_->textures.reset();
+        impl_->renderer.reset();
+        impl_->window.reset();
+        impl_->surface.reset();
+    }
+}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::ok() const { return impl_->error.empty(); }
+const std::string& SdlBackend::error() const { return impl_->error; }
+
+bool SdlBackend::PumpEvents(World& world) {
+    Impl& m = *impl_;
+    if (!ok()) return false;
+    m.RefreshSizes(world);
+    if (!m.window) return !m.quit;
+    TouchManager& touch = world.touch();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: m.quit = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) m.quit = true;
+            if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) m.input.SecondFingerKey(true, touch);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_SPACE) m.input.SecondFingerKey(false, touch);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            m.input.Mouse(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                          {float(e.button.x), float(e.button.y)}, e.button.which == SDL_TOUCH_MOUSEID, touch);
+            break;
+        case SDL_MOUSEMOTION:
+            m.input.MouseMotion({float(e.motion.x), float(e.motion.y)}, e.motion.which == SDL_TOUCH_MOUSEID, touch);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Touchpads report fingers too; only a touch screen's fingers are the player's.
+            if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
+            const glm::vec2 at{e.tfinger.x, e.tfinger.y};
+            const auto finger = std::int64_t(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) m.input.FingerDown(finger, at, touch);
+            else if (e.type == SDL_FINGERMOTION) m.input.FingerMotion(finger, at, touch);
+            else m.input.FingerUp(finger, at, touch);
+            break;
+        }
+        case SDL_WINDOWEVENT: m.HandleWindowEvent(e.window, world, *this); break;
+        default: break;
+        }
+    }
+    return !m.quit;
+}
+
+void SdlBackend::Render(World& world) {
+    Impl& m = *impl_;
+    if (!ok()) return;
+    const glm::ivec2 size{std::max(world.screenWidth, 1), std::max(world.screenHeight, 1)};
+    if (!m.frame || m.frameSize != size) {
+        m.frame.reset(SDL_CreateTexture(m.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+        m.frameSize = m.frame ? size : glm::ivec2{0, 0};
+        m.rendered = false;
+        if (!m.frame) return;
+    }
+    m.scene->Render(world, m.frame.get(), size);
+    m.rendered = true;
+}
+
+void SdlBackend::Present() {
+    Impl& m = *impl_;
+    if (!ok() || !m.window || !m.rendered) return;
+    SDL_SetRenderTarget(m.renderer.get(), nullptr);
+    SDL_RenderSetViewport(m.renderer.get(), nullptr);
+    SDL_RenderSetClipRect(m.renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(m.renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer.get());
+    SDL_RenderCopy(m.renderer.get(), m.frame.get(), nullptr, nullptr);
+    SDL_RenderPresent(m.renderer.get());
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& pngPath, std::string& error) {
+    Impl& m = *impl_;
+    if (!ok()) return error = m.error, false;
+    if (pngPath.empty()) return error = "no file name given for the screenshot", false;
+    if (!m.rendered) return error = "no frame has been drawn yet", false;
+    sdl::Surface shot(SDL_CreateRGBSurfaceWithFormat(0, m.frameSize.x, m.frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!shot) return error = fmt::format("cannot hold the screenshot: {}", SDL_GetError()), false;
+    SDL_SetRenderTarget(m.renderer.get(), m.frame.get());
+    const int read = SDL_RenderReadPixels(m.renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(m.renderer.get(), nullptr);
+    if (read != 0) return error = fmt::format("cannot read the frame back: {}", SDL_GetError()), false;
+    if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0)
+        return error = fmt::format("cannot write '{}': {}", pngPath, IMG_GetError()), false;
+    return true;
+}
+
+void SdlBackend::PaceFrame(int targetFps) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    using namespace std::chrono;
+    const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / (targetFps > 0 ? targetFps : 60)));
+    const auto now = steady_clock::now();
+    if (m.nextFrame == steady_clock::time_point{} || now > m.nextFrame + period) m.nextFrame = now; // late: start afresh
+    m.nextFrame += period;
+    std::this_thread::sleep_until(m.nextFrame);
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The SDL2 window, renderer and event pump. Headless mode draws through SDL's
+// software renderer into memory, needs no display and gives the same pixels
+// on every run. Nothing outside engine/backend includes SDL.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct BackendOptions {
+    bool headless = false;
+    int width = 0, height = 0; // 0: the 750 x 1334 reference, scaled to fit the desktop (portrait)
+    bool hidden = false;       // windowed: create the window hidden
+};
+
+class SdlBackend {
+public:
+    explicit SdlBackend(const BackendOptions& options);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool ok() const;
+    const std::string& error() const;
+
+    // Window and input events become pointer events of the world's touch
+    // manager; keeps the world's screen size equal to the drawable size.
+    // Returns false once the player quits (Escape or closing the window).
+    bool PumpEvents(World& world);
+    // Draws the world's cameras and canvases (install as world.onRender).
+    void Render(World& world);
+    // Shows the last rendered frame in the window.
+    void Present();
+    // Writes the last rendered frame as PNG.
+    bool SaveScreenshot(const std::string& pngPath, std::string& error);
+    // Sleeps to keep the target frame rate (windowed only).
+    void PaceFrame(int targetFps);
+
+    // Called with false when the window is minimised or hidden, true when shown again.
+    std::function<void(bool shown)> onShownChanged;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

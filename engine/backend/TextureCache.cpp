@@ -1,0 +1,103 @@
+#include "engine/backend/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Paint.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <vector>
+
+namespace engine::sdl {
+namespace {
+constexpr std::size_t kMaxShapes = 256; // distinct UI rectangle sizes kept at once
+}
+
+TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<Texture>& texture) {
+    Entry& e = entries_[texture.get()];
+    if (e.owner.lock() != texture) e = Entry{texture, nullptr, 0, 0, 0, false};
+    return e;
+}
+
+void TextureCache::WarnOnce(const Texture& t, const char* why) {
+    if (warned_.insert(&t).second) Log::Warning(fmt::format("texture '{}' ({}x{}) is not drawn: {}", t.name, t.width, t.height, why));
+}
+
+bool TextureCache::Upload(Entry& e, const Texture& t) {
+    if (t.width <= 0 || t.height <= 0) {
+        WarnOnce(t, "it has no texels");
+        return false;
+    }
+    if (t.texels.size() != std::size_t(t.width) * std::size_t(t.height)) {
+        WarnOnce(t, "its texel count does not match its size");
+        return false;
+    }
+    if (!e.gpu || e.width != t.width || e.height != t.height) {
+        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height));
+        e.target = false;
+        if (!e.gpu) {
+            WarnOnce(t, SDL_GetError());
+            return false;
+        }
+        e.width = t.width;
+        e.height = t.height;
+        SDL_SetTextureBlendMode(e.gpu.get(), SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureScaleMode(e.gpu.get(), t.filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // Engine rows run bottom-up, SDL rows top-down.
+    std::vector<std::uint32_t> flipped(t.texels.size());
+    for (int y = 0; y < t.height; ++y)
+        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width, &flipped[std::size_t(y) * t.width]);
+    SDL_UpdateTexture(e.gpu.get(), nullptr, flipped.data(), t.width * 4);
+    e.version = t.version;
+    return true;
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return nullptr;
+    Entry& e = EntryFor(texture);
+    if (e.target) return e.gpu.get(); // a camera draws into it
+    if (!e.gpu || e.version != texture->version)
+        if (!Upload(e, *texture)) return nullptr;
+    return e.gpu.get();
+}
+
+SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
+    Entry& e = EntryFor(texture);
+    if (!e.target || e.width != texture->width || e.height != texture->height) {
+        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, texture->width,
+                                      texture->height));
+        if (!e.gpu) {
+            WarnOnce(*texture, SDL_GetError());
+            e = Entry{texture, nullptr, 0, 0, 0, false};
+            return nullptr;
+        }
+        e.target = true;
+        e.width = texture->width;
+        e.height = texture->height;
+        SDL_SetTextureBlendMode(e.gpu.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.gpu.get(), texture->filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    return e.gpu.get();
+}
+
+SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto key = std::make_tuple(width, height, radius);
+    if (auto it = shapes_.find(key); it != shapes_.end()) return it->second.get();
+    if (shapes_.size() >= kMaxShapes) shapes_.clear(); // animated sizes: start afresh rather than grow
+    Texture shape("rounded", width, height);
+    paint::RoundedRect(shape, {0, 0}, {float(width), float(height)}, float(radius), paint::Gradient::Flat({1, 1, 1, 1}));
+    TexturePtr gpu(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!gpu) return nullptr;
+    SDL_UpdateTexture(gpu.get(), nullptr, shape.texels.data(), width * 4); // symmetric: no flip needed
+    SDL_SetTextureBlendMode(gpu.get(), SDL_BLENDMODE_BLEND);
+    return shapes_.emplace(key, std::move(gpu)).first->second.get();
+}
+
+void TextureCache::Sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.owner.expired() ? entries_.erase(it) : std::next(it);
+}
+
+} // namespace engine::sdl

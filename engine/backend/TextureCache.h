@@ -1,0 +1,47 @@
+#pragma once
+// GPU copies of the engine's CPU textures, uploaded on first use and again
+// when a texture's version changes; render targets for cameras; white shapes
+// for tinted UI rectangles.
+#include "engine/backend/SdlHandles.h"
+#include "engine/render/Texture.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace engine::sdl {
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // The texture to draw `texture` with, or null when it cannot be drawn
+    // (a warning is logged once for such a texture).
+    SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
+    // The render target that stands for `texture` (its size), made on first use.
+    SDL_Texture* Target(const std::shared_ptr<Texture>& texture);
+    // A white rounded rectangle of this pixel size, to be tinted.
+    SDL_Texture* RoundedRect(int width, int height, int radius);
+    // Forgets textures that no longer exist.
+    void Sweep();
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture> owner; // guards against a new texture at a reused address
+        TexturePtr gpu;
+        int width = 0, height = 0;
+        std::uint64_t version = 0;
+        bool target = false;
+    };
+    Entry& EntryFor(const std::shared_ptr<Texture>& texture);
+    bool Upload(Entry& e, const Texture& t);
+    void WarnOnce(const Texture& t, const char* why);
+
+    SDL_Renderer* renderer_;
+    std::map<const Texture*, Entry> entries_;
+    std::map<std::tuple<int, int, int>, TexturePtr> shapes_;
+    std::set<const Texture*> warned_;
+};
+
+} // namespace engine::sdl
