@@ -1,0 +1,184 @@
+// Stage controller: the board grid, placement checks, spawn-area limits and
+// the support and weight queries.
+#include "game/stage/StageControl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/stage/blockbase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace {
+
+// Cell indices come from coordinates near the board; keep the truncation defined
+// for anything a broken transform could produce.
+float Bounded(float v) {
+    if (std::isnan(v)) return -1e6f;
+    return std::clamp(v, -1e6f, 1e6f);
+}
+
+// A cell index: halves round up, then minus one, so a cell node at k + 0.5 is in cell k.
+std::int32_t CalcIndex(float indata) {
+    const float w = Bounded(indata) + 0.00001f;
+    const std::int32_t t = std::int32_t(w); // toward zero
+    const float rest = w - float(t);
+    return t - 1 + (10.0f * rest >= 5.0f ? 1 : 0);
+}
+
+// The cell of row y, column x when the grid has it, else null.
+std::int32_t* CellOf(std::vector<StageControl::hitrecord>& rows, std::int32_t y, std::int32_t x) {
+    if (y < 0 || x < 0 || std::size_t(y) >= rows.size()) return nullptr;
+    auto& xdata = rows[std::size_t(y)].xdata;
+    return std::size_t(x) < xdata.size() ? &xdata[std::size_t(x)] : nullptr;
+}
+
+} // namespace
+
+std::int32_t StageControl::CalcIndexX(float indata) const { return CalcIndex(indata); }
+std::int32_t StageControl::CalcIndexY(float indata) const { return CalcIndex(indata); }
+
+glm::vec3 StageControl::CandidatePosition(const engine::GameObjectRef& cell, glm::vec3 hitVector, float rotate) const {
+    const engine::Transform& t = cell->transform();
+    const engine::GameObjectRef parent = t.parent();
+    const glm::vec3 p = parent ? parent->transform().position() : glm::vec3(0, 0, 0);
+    const glm::vec3 c = t.position();
+    const glm::vec3 d = (c - p) + hitVector;
+    const float rad = rotate * 3.14159265358979f / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const glm::vec3 r{d.x * cs - d.y * sn, d.x * sn + d.y * cs, d.z};
+    return p + r;
+}
+
+StageControl::tAREA_ERRCODE StageControl::BoxCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate,
+                                                   std::int32_t setindex) {
+    inhitdata.m_HitNumbers.clear();
+    for (std::size_t i = 0; i < inhitdata.m_Positions.size(); ++i) {
+        const engine::GameObjectRef& cell = inhitdata.m_Positions[i];
+        if (!cell) continue;
+        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const std::int32_t x = CalcIndexX(pos.x);
+        if (x < 0) return tAREA_ERRCODE::ERRCODE_AREAOUTXL;
+        if (x >= tX_SIZE) return tAREA_ERRCODE::ERRCODE_AREAOUTXR;
+        const std::int32_t y = CalcIndexY(pos.y);
+        if (y < 0) return tAREA_ERRCODE::ERRCODE_AREAOUTYD;
+        if (y >= tY_SIZE) continue; // above the board: allowed, not tested
+        const std::int32_t* owner = CellOf(m_BoxHit, y, x);
+        if (!owner) continue;
+        const std::int32_t v = *owner;
+        if (v != setindex && v != -1) inhitdata.m_HitNumbers.push_back(std::int32_t(i));
+    }
+    return inhitdata.m_HitNumbers.empty() ? tAREA_ERRCODE::ERRCODE_NONE : tAREA_ERRCODE::ERRCODE_BOX;
+}
+
+void StageControl::BoxUpdate(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate, std::int32_t setindex) {
+    inhitdata.m_HitNumbers.clear();
+    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+        if (!cell) continue;
+        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y);
+        if (x < 0 || x >= tX_SIZE || y < 0 || y >= tY_SIZE) continue;
+        if (std::int32_t* owner = CellOf(m_BoxHit, y, x)) *owner = setindex;
+    }
+}
+
+bool StageControl::BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {
+    inhitdata.m_HitNumbers.clear();
+    int counter = 0;
+    for (std::size_t i = 0; i < inhitdata.m_Positions.size(); ++i) {
+        const engine::GameObjectRef& cell = inhitdata.m_Positions[i];
+        if (!cell) continue;
+        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y);
+        engine::Log::Info(fmt::format("index:{}  X={}  Y={}", i, x, y));
+        if (y < 0 || (x >= 0 && x < tX_SIZE && y < tY_SIZE)) ++counter;
+    }
+    return counter > 0;
+}
+
+bool StageControl::BoxAreaOUTXCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {
+    inhitdata.m_HitNumbers.clear();
+    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+        if (!cell) continue;
+        const std::int32_t x = CalcIndexX(CandidatePosition(cell, hitVector, rotate).x);
+        if (x < 0 || x >= tX_SIZE) return true;
+    }
+    return false;
+}
+
+bool StageControl::ScreenXLimitCheck(float indata, float& outdata) const {
+    if (indata < m_BornArea.xMin()) {
+        outdata = m_BornArea.xMin();
+        return false;
+    }
+    if (indata > m_BornArea.xMax()) {
+        outdata = m_BornArea.xMax();
+        return false;
+    }
+    return true;
+}
+
+bool StageControl::ScreenYLimitCheck(float iny, float& outdata) const {
+    if (iny < m_BornArea.yMin()) {
+        outdata = m_BornArea.yMin();
+        return false;
+    }
+    if (iny > m_BornArea.yMax()) {
+        outdata = m_BornArea.yMax();
+        return false;
+    }
+    return true;
+}
+
+bool StageControl::ScreenYMinCheck(float iny) const { return iny >= m_BornArea.yMin(); }
+bool StageControl::ScreenYMaxCheck(float iny) const { return iny <= m_BornArea.yMax(); }
+
+// --- support and weight -------------------------------------------------------
+
+std::vector<std::int32_t> StageControl::BoxGetUppperBlock(tHitCheck& inhitdata, std::int32_t setindex) {
+    std::vector<std::int32_t> result;
+    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+        if (!cell) continue;
+        const glm::vec3 pos = cell->transform().position();
+        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y + 1);
+        const bool badX = x < 0 || x >= tX_SIZE;
+        const bool badY = y < 0 || y >= tY_SIZE;
+        if (badX) engine::Log::Error("Abort UpperCheck X");
+        if (badY) engine::Log::Error("Abort UpperCheck Y");
+        if (badX || badY) continue;
+        const std::int32_t* owner = CellOf(m_BoxHit, y, x);
+        if (!owner || *owner == -1 || *owner == setindex) continue;
+        const std::int32_t v = *owner;
+        if (std::find(result.begin(), result.end(), v) == result.end()) result.push_back(v);
+    }
+    return result;
+}
+
+std::vector<std::int32_t> StageControl::BoxGetDownerBlock(tHitCheck& inhitdata, std::int32_t setindex) {
+    std::vector<std::int32_t> result;
+    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+        if (!cell) continue;
+        const glm::vec3 pos = cell->transform().position();
+        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y - 1);
+        if (x < 0 || x >= tX_SIZE) {
+            engine::Log::Error("Abort DownerCheck X");
+            continue;
+        }
+        if (y < 0 || y >= tY_SIZE) continue;
+        const std::int32_t* owner = CellOf(m_BoxHit, y, x);
+        if (!owner || *owner == -1 || *owner == setindex) continue;
+        const std::int32_t v = *owner;
+        if (std::find(result.begin(), result.end(), v) == result.end()) result.push_back(v);
+    }
+    return result;
+}
+
+std::int32_t StageControl::WeightCheck(char16_t mine, std::int32_t otherindex) const {
+    if (otherindex < 0 || std::size_t(otherindex) >= m_BornObjects.size() || !m_BornObjects[std::size_t(otherindex)].m_Scr) {
+        engine::Log::Error(fmt::format("StageControl: WeightCheck asked about unknown block {}", otherindex));
+        return 0;
+    }
+    const char16_t other = m_BornObjects[std::size_t(otherindex)].m_Scr->WeightCharacter();
+    return std::int32_t(std::uint16_t(other)) - std::int32_t(std::uint16_t(mine));
+}

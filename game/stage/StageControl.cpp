@@ -1,0 +1,171 @@
+// Stage controller: creation, set-up routine, per-frame step and spawning.
+#include "game/stage/StageControl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/UI.h"
+#include "game/flow/GameManager.h"
+#include "game/stage/blockbase.h"
+
+#include <fmt/format.h>
+
+StageControl::StageControl() {
+    Expose("TouchStartPanel", [this] { TouchStartPanel(); });
+    Expose("OnClickRetry", [this] { OnClickRetry(); });
+    Expose("OnClickNextStage", [this] { OnClickNextStage(); });
+}
+
+void StageControl::Awake() {
+    m_Init = false;
+    if (!GameManager::isInstance() && m_GameManagerTemplate) engine::Instantiate(m_GameManagerTemplate);
+    if (m_AllInBugMesg) m_AllInBugMesg->SetActive(false);
+    for (auto& mesg : m_lineMesg)
+        if (mesg) mesg->SetActive(false);
+    if (m_TimeUpMesg) m_TimeUpMesg->SetActive(false);
+    m_AllEndFlag = false;
+}
+
+void StageControl::OnEnable() {
+    auto& touch = engine::World::current().touch();
+    engine::Ref<StageControl> self(this);
+    // The handlers hold a checked reference, never the component's address.
+    m_PressedSub = touch.pointersPressed.Add([self](const engine::PointerEventArgs& e) {
+        if (auto* s = self.get()) s->OnPointersPressed(e);
+    });
+    m_ReleasedSub = touch.pointersReleased.Add([self](const engine::PointerEventArgs& e) {
+        if (auto* s = self.get()) s->OnPointersReleased(e);
+    });
+    m_UpdatedSub = touch.pointersUpdated.Add([self](const engine::PointerEventArgs& e) {
+        if (auto* s = self.get()) s->OnPointersUpdated(e);
+    });
+}
+
+void StageControl::OnDisable() {
+    auto& touch = engine::World::current().touch();
+    if (m_PressedSub) touch.pointersPressed.Remove(m_PressedSub);
+    if (m_ReleasedSub) touch.pointersReleased.Remove(m_ReleasedSub);
+    if (m_UpdatedSub) touch.pointersUpdated.Remove(m_UpdatedSub);
+    m_PressedSub = m_ReleasedSub = m_UpdatedSub = 0;
+}
+
+void StageControl::Start() { StartCoroutine(StageSetUp()); }
+
+void StageControl::BuildBoard() {
+    m_BoxHit.clear();
+    m_StockBoxHit.clear();
+    for (std::int32_t y = 0; y < tY_SIZE; ++y) {
+        m_BoxHit.push_back(hitrecord{std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), -1),
+                                     std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), 0)});
+        m_StockBoxHit.push_back(hitrecord{std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), -1), {}});
+    }
+}
+
+engine::Routine StageControl::StageSetUp() {
+    while (!GameManager::isInstance()) co_await engine::EndOfFrame{};
+    m_gmr = GameManager::Instance();
+    // The manager may go away while we wait (a scene reload): take the new one.
+    while (!(m_gmr && m_gmr->Initialize())) {
+        co_await engine::EndOfFrame{};
+        if (!m_gmr && GameManager::isInstance()) m_gmr = GameManager::Instance();
+    }
+    SetSystemPause(true);
+    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+
+    const std::int32_t s = ParamInt(GameManager::STAGE_NUMBER);
+    const bool indexed = s >= 0 && std::size_t(s) < m_StageData.size();
+    if (indexed) m_NowStageData = m_StageData[std::size_t(s)];
+    if (m_DebugStageDataEnable) m_NowStageData = m_DebugStageData;
+    if (!indexed && !m_DebugStageDataEnable) {
+        // Nothing to play: stay paused rather than play a stage that is not there.
+        engine::Log::Error(fmt::format("StageControl: no stage data for stage number {} ({} stages)", s,
+                                       m_StageData.size()));
+        co_return;
+    }
+
+    m_BornTable.clear();
+    m_BornIndex = 0;
+    for (auto& t : m_NowStageData.m_Block) m_BornTable.push_back(t);
+    if (!m_gmr->GlobalParamTable(GameManager::ROTATE_TUTORIAL_FLAG))
+        m_gmr->GlobalParamTable(GameManager::ROTATE_TUTORIAL_FLAG, false);
+    SetParamInt(GameManager::STAGE_BOUNUS_POINT, 0);
+    m_NextBlock = true;
+    BuildBoard();
+    m_MoveCounterAdd = m_DefMoveCounterAdd;
+    // Every block of the stage is spawned in this one frame. A template that
+    // yields no block still uses up its turn, so the loop always ends.
+    while (m_BornObjects.size() < m_BornTable.size() && std::size_t(m_BornIndex) < m_BornTable.size()) {
+        m_NextBlock = true;
+        BornPanel();
+    }
+    m_ActiveStartMessage = true;
+    engine::RoutineHandle message = StartCoroutine(StartMessage());
+    co_await message;
+    SetSystemPause(false);
+    m_Init = true;
+    TimerStart();
+    co_await engine::NextFrame{};
+}
+
+void StageControl::Update() {
+    if (!m_Init) return;
+    if (!m_TimeUpFlag) {
+        checkAllEndBlock();
+        if (!m_TimeUpFlag && !m_AllEndFlag) updateTime();
+    }
+    if (m_Point) m_Point->text = fmt::format("${0}", ParamInt(GameManager::STAGE_BOUNUS_POINT));
+}
+
+void StageControl::BornPanel() {
+    if (!m_NextBlock) return;
+    m_NextBlock = false;
+    if (std::size_t(m_BornIndex) >= m_BornTable.size()) return;
+    const engine::Template& tmpl = m_BornTable[std::size_t(m_BornIndex)];
+    ++m_BornIndex;
+    if (!tmpl) {
+        engine::Log::Error(fmt::format("StageControl: block template {} of the stage is empty", m_BornIndex - 1));
+        return;
+    }
+    engine::GameObjectRef copy = engine::Instantiate(tmpl);
+
+    float x = 0;
+    for (int i = 0; i < 20; ++i) x = engine::Random::Range(m_BornArea.xMin(), m_BornArea.xMax());
+    const float y = engine::Random::Range(m_BornArea.yMin(), m_BornArea.yMax());
+
+    blockbase* b = copy ? copy->GetComponent<blockbase>() : nullptr;
+    if (!b) {
+        engine::Log::Error(fmt::format("StageControl: block template \"{}\" carries no blockbase", tmpl.name));
+        if (copy) engine::Destroy(copy);
+        return;
+    }
+    copy->transform().SetParent({}, true);
+    copy->transform().SetPosition({x, y, 0});
+    b->m_StageControl = engine::Ref<StageControl>(this);
+    b->m_TargetIndex = 0;
+    b->m_MoveCounter = 0;
+    b->m_EntryIndex = std::int32_t(m_BornObjects.size());
+    b->m_SortNumber = std::int32_t(m_SortIndexTable.size());
+    b->alignXYpos();
+    m_BornObjects.push_back(tObjectRecord{copy, engine::Ref<blockbase>(b), 0});
+    m_SortIndexTable.push_back(b->m_EntryIndex);
+}
+
+// --- the game manager's table and flags ---------------------------------------
+
+std::int32_t StageControl::ParamInt(const std::string& key) const {
+    return m_gmr ? ::ParamInt(m_gmr->GlobalParamTable(key)) : 0;
+}
+
+void StageControl::SetParamInt(const std::string& key, std::int32_t value) {
+    if (m_gmr) m_gmr->GlobalParamTable(key, value);
+}
+
+bool StageControl::SystemPause() const { return m_gmr && m_gmr->m_SystemPause; }
+
+void StageControl::SetSystemPause(bool on) {
+    if (m_gmr) m_gmr->m_SystemPause = on;
+}
+
+bool StageControl::RequestScene(const std::string& name) {
+    return m_gmr && m_gmr->ChangeRequestNextStage(name);
+}

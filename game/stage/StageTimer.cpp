@@ -1,0 +1,81 @@
+// Stage controller: the stage timer, time-up and its two buttons, and the
+// time bonus of a stage that ended with every block at rest.
+#include "game/stage/StageControl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/UI.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+constexpr const char* kTimeFormat = "mm\\.ss";
+}
+
+void StageControl::TimerStart() {
+    m_StockTime = engine::Time::Now();
+    m_frameCount = 0;
+    m_Timer = engine::TimeSpan(0, m_NowStageData.m_Stage_Minute, m_NowStageData.m_Stage_Second);
+    if (m_TimeProgressBar) m_TimeProgressBar->transform().localScale = {1, 1, 1};
+    if (m_ProgressText) m_ProgressText->text = m_Timer.ToString(kTimeFormat);
+    if (m_TimeUpButton) m_TimeUpButton->SetActive(false);
+    if (m_TimeUpMesg) m_TimeUpMesg->SetActive(false);
+}
+
+void StageControl::updateTime() {
+    if (!m_LineLock) m_frameCount += engine::Time::deltaTime();
+    const engine::TimeSpan elapsed(0, 0, int(m_frameCount));
+    engine::TimeSpan left = m_Timer - elapsed;
+    if (left > engine::TimeSpan(0)) {
+        m_TimeUpFlag = false;
+    } else {
+        SetSystemPause(true);
+        left = engine::TimeSpan(0);
+        m_TimeUpFlag = true;
+        if (m_TimeUpMesg) m_TimeUpMesg->SetActive(true);
+        StartCoroutine(TimeUpButtonWait());
+    }
+    // A zero limit has no share left to show.
+    const double total = m_Timer.TotalSeconds();
+    const float share = total > 0 ? float(left.TotalSeconds() / total) : 0.0f;
+    if (m_TimeProgressBar) m_TimeProgressBar->transform().localScale = {share, 1, 1};
+    if (m_ProgressText) m_ProgressText->text = left.ToString(kTimeFormat);
+}
+
+engine::Routine StageControl::TimeUpButtonWait() {
+    int count = 0;
+    co_await engine::EndOfFrame{};
+    for (;;) {
+        ++count;
+        if (count >= 180) {
+            if (m_TimeUpButton) m_TimeUpButton->SetActive(true);
+            co_return;
+        }
+        co_await engine::EndOfFrame{};
+    }
+}
+
+void StageControl::OnClickRetry() { RequestScene("Stage02"); }
+
+void StageControl::OnClickNextStage() {
+    AdvanceStageNumber();
+    RequestScene("Stage02");
+}
+
+void StageControl::AdvanceStageNumber() {
+    const std::int32_t s = ParamInt(GameManager::STAGE_NUMBER);
+    const std::int32_t count = std::int32_t(m_StageData.size());
+    SetParamInt(GameManager::STAGE_NUMBER, s < count - 1 ? s + 1 : 0);
+}
+
+std::int32_t StageControl::TimeAvarage() const {
+    const engine::TimeSpan used = engine::Time::Now() - m_StockTime;
+    const engine::TimeSpan left = m_Timer - used;
+    const double total = m_Timer.TotalSeconds();
+    // A zero limit leaves no share of time: no bonus (rather than 0 / 0).
+    return TimeBonusForShare(total > 0 ? float(left.TotalSeconds() / total) : 0.0f);
+}
+
+std::int32_t StageControl::TimeBonusForShare(float share) {
+    if (share >= 0.44f) return 80;
+    if (share >= 0.12f) return 50;
+    return 0; // also for a share that is not a number
+}
