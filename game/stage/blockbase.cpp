@@ -1,0 +1,206 @@
+#include "game/stage/blockbase.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameManager.h"
+#include "game/stage/StageControl.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kAlignSlack = 0.0001f; // absorbs the drift of repeated 0.2 fall steps
+
+// The active descendants of `node` in hierarchy order, `node` itself excluded.
+void CollectActiveDescendants(const engine::GameObject& node, std::vector<engine::GameObjectRef>& out) {
+    for (const engine::GameObjectRef& child : node.transform().children()) {
+        engine::GameObject* obj = child.get();
+        if (!obj || !obj->activeInHierarchy()) continue;
+        out.push_back(child);
+        CollectActiveDescendants(*obj, out);
+    }
+}
+
+void SetShown(const engine::GameObjectRef& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+} // namespace
+
+blockbase::blockbase() {
+    Expose("DamegeLoop", [this] { DamegeLoop(); });
+}
+
+void blockbase::Awake() {
+    if (m_Center && m_StartPosition) {
+        const glm::vec3 offset = m_Center->transform().position() - m_StartPosition->transform().position();
+        m_StartOffset = {alignPosX(offset.x), alignPosY(offset.y), offset.z};
+    }
+}
+
+void blockbase::Start() {
+    m_StockPosition = transform().position();
+    m_HitCheckData.m_Positions.clear();
+    m_HitCheckData.m_HitNumbers.clear();
+    CollectCells();
+    FrameTouchOff();
+    ScaleDown();
+    ReadWeight();
+    SetShown(m_warning, false);
+    SetShown(m_danger, false);
+    PlayState("item_stop");
+    m_LoopCount = 0;
+    m_gmr = GameManager::Instance();
+    SetShown(m_RotateTutorial, false);
+}
+
+void blockbase::CollectCells() {
+    if (!m_Center) return;
+    std::vector<engine::GameObjectRef> nodes;
+    CollectActiveDescendants(*m_Center, nodes);
+    for (const engine::GameObjectRef& node : nodes) {
+        if (node->tag != "BlockHit") continue;
+        const glm::vec3 pos = node->transform().position();
+        bool duplicate = false;
+        for (const engine::GameObjectRef& kept : m_HitCheckData.m_Positions)
+            duplicate = duplicate || checkSamePosition(kept->transform().position(), pos);
+        if (!duplicate) m_HitCheckData.m_Positions.push_back(node);
+    }
+}
+
+void blockbase::ReadWeight() {
+    if (m_BaseFrame) {
+        auto* renderer = m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+        if (renderer && renderer->sprite) {
+            const std::string& name = renderer->sprite->name;
+            m_Weight = name.substr(0, name.find('_'));
+        }
+    }
+    // Without a weight the block takes part in no comparison that could cost points.
+    if (m_Weight.empty()) engine::Log::Error("blockbase: " + gameObject().name + " has no weight");
+}
+
+char16_t blockbase::WeightCharacter() const {
+    if (m_Weight.empty()) return 0;
+    // m_Weight is UTF-8; the weight is the first UTF-16 unit of its first character.
+    const auto lead = static_cast<unsigned char>(m_Weight[0]);
+    if (lead < 0x80) return char16_t(lead);
+    char32_t code = 0;
+    std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    code = lead & (0x3F >> extra);
+    for (std::size_t i = 1; i <= extra && i < m_Weight.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(m_Weight[i]) & 0x3F);
+    if (code >= 0x10000) return char16_t(0xD800 + ((code - 0x10000) >> 10));
+    return char16_t(code);
+}
+
+void blockbase::Update() {
+    if (m_Mode == eBlockJobMode::eMODE_FREEDOWN) checkMoveControl();
+    ApplyDrawOrder();
+    ApplyScale();
+    ApplyDepth();
+}
+
+void blockbase::ApplyDrawOrder() {
+    for (const auto& renderer : m_SpriteRenderers)
+        if (renderer) renderer->sortingOrder = m_SortNumber * 100 + renderer->sortingOrder % 100;
+}
+
+void blockbase::ApplyScale() {
+    for (const engine::GameObjectRef& node : m_ScaleObjects)
+        if (node) node->transform().localScale = m_Scale;
+}
+
+void blockbase::ApplyDepth() {
+    glm::vec3 pos = transform().position();
+    pos.z = float(m_SortNumber * 10);
+    transform().SetPosition(pos);
+}
+
+// --- alignment --------------------------------------------------------------
+
+float blockbase::alignPosX(float inpos) { return std::floor(inpos + kAlignSlack); }
+float blockbase::alignPosY(float inpos) { return std::floor(inpos + kAlignSlack); }
+
+void blockbase::alignXYpos() {
+    const glm::vec3 pos = transform().position();
+    transform().SetPosition({alignPosX(pos.x), alignPosY(pos.y), float(m_SortNumber * 10)});
+}
+
+bool blockbase::checkSamePosition(glm::vec3 pos1, glm::vec3 pos2) { return pos1.x == pos2.x && pos1.y == pos2.y; }
+
+void blockbase::moveXpos(float inx) { MoveRoot({inx, 0, 0}); }
+
+void blockbase::MoveRoot(glm::vec3 by) { transform().SetPosition(transform().position() + by); }
+
+// --- fall and rest ----------------------------------------------------------
+
+void blockbase::checkMoveControl() {
+    if (!m_StageControl) return;
+    StageControl& stage = *m_StageControl;
+    using Err = StageControl::tAREA_ERRCODE;
+    const glm::vec3 still{0, 0, 0};
+
+    stage.BoxUpdate(m_HitCheckData, still, 0, -1);
+    const Err result = stage.BoxCheck(m_HitCheckData, m_Vector, 0, m_EntryIndex);
+    if (result == Err::ERRCODE_AREAOUTYD || result == Err::ERRCODE_BOX) {
+        alignXYpos();
+        stage.BoxUpdate(m_HitCheckData, still, 0, m_EntryIndex);
+        if (!m_Stoping) stage.LineCheck(true);
+        m_Stoping = true;
+        RecomputeOverload();
+        if (m_UpperWeightResult != m_OldUpperWeightResult) OverloadReaction();
+        return;
+    }
+    stage.BoxUpdate(m_HitCheckData, m_Vector, 0, m_EntryIndex);
+    MoveRoot(m_Vector);
+    m_Stoping = false;
+}
+
+void blockbase::RecomputeOverload() {
+    StageControl& stage = *m_StageControl;
+    const char16_t mine = WeightCharacter();
+    m_OldUpperWeightResult = m_UpperWeightResult;
+    m_UpperWeightResult = 0;
+    for (std::int32_t other : stage.BoxGetUppperBlock(m_HitCheckData, m_EntryIndex)) {
+        const std::int32_t d = stage.WeightCheck(mine, other);
+        if (d > m_UpperWeightResult) m_UpperWeightResult = d;
+    }
+    m_DownerWeightResult = 0;
+    for (std::int32_t other : stage.BoxGetDownerBlock(m_HitCheckData, m_EntryIndex)) {
+        const std::int32_t d = stage.WeightCheck(mine, other);
+        if (d < m_DownerWeightResult) m_DownerWeightResult = d;
+    }
+}
+
+void blockbase::OverloadReaction() {
+    SetShown(m_warning, false);
+    SetShown(m_danger, false);
+    m_LoopCount = 0;
+    switch (m_UpperWeightResult) {
+    case 1:
+        SetShown(m_warning, true);
+        PlayState("item_damage");
+        break;
+    case 2:
+        SetShown(m_danger, true);
+        PlayState("item_damage");
+        break;
+    default:
+        PlayState("item_stop");
+        break;
+    }
+}
+
+void blockbase::PlayState(const char* state) {
+    if (m_Animator) m_Animator->Play(state);
+}
+
+void blockbase::DamegeLoop() {
+    if (m_gmr && m_gmr->m_SystemPause) return;
+    ++m_LoopCount;
+    if (m_LoopCount < 3) return;
+    m_LoopCount = 0;
+    if (m_StageControl && m_StartPosition) m_StageControl->CreateMoviePoint(m_StartPosition->transform().position(), -10);
+}
