@@ -83,6 +83,7 @@ private:
     bool active_ = true;
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;
+    bool tearingDown_ = false; // its removal has begun (step 10 or a scene load)
     std::vector<std::unique_ptr<Component>> components_;
 };
 

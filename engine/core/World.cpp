@@ -223,6 +223,8 @@ bool World::Send(const std::string& objectName, const std::string& method) {
 void World::DestroyNow(std::vector<GameObjectRef> roots) {
     std::vector<GameObjectRef> all;
     for (GameObjectRef r : roots) CollectSubtree(r, all);
+    for (GameObjectRef r : all)
+        if (GameObject* o = r.get()) o->tearingDown_ = true;
     // Disable steps and routines first, then destroy steps, then free: every
     // object of the batch stays reachable while the others are told.
     for (GameObjectRef r : all)
@@ -340,9 +342,19 @@ void World::EndRoutine(RoutineState& s) {
     routines_.Erase(s.id);
     delete &s;
     root.destroy();
-    // Whoever waited on this routine goes on now, right after it ended.
-    for (SlotId w : waiters)
-        if (RoutineState* ws = routines_.Get(w); ws && ws->wait == RoutineState::Wait::Routine) ResumeRoutine(*ws);
+    // Whoever waited on this routine goes on now, right after it ended; a waiter
+    // whose own object is being hidden or removed ends with it instead.
+    for (SlotId w : waiters) {
+        RoutineState* ws = routines_.Get(w);
+        if (!ws || ws->wait != RoutineState::Wait::Routine) continue;
+        if (OwnerIsLeaving(*ws)) EndRoutine(*ws);
+        else ResumeRoutine(*ws);
+    }
+}
+
+bool World::OwnerIsLeaving(const RoutineState& s) const {
+    const Component* c = components_.Get(s.owner);
+    return !c || c->owner_->tearingDown_ || !c->owner_->activeInHierarchy();
 }
 
 void World::StopRoutine(RoutineHandle h) {

@@ -130,6 +130,7 @@ private:
     void DeactivateComponent(Component& c);
     void ResumeRoutine(RoutineState& s);
     void EndRoutine(RoutineState& s);
+    bool OwnerIsLeaving(const RoutineState& s) const;
     void CollectSubtree(GameObjectRef root, std::vector<GameObjectRef>& out) const;
     void DetectTriggers();
     void AdvanceAnimators();

@@ -246,3 +246,34 @@ TEST(Routine, WaiterOnARoutineEndingAtFrameEndResumesInThatPhase) {
     tw.Frame();
     EXPECT_EQ(rec.events, (std::vector<std::string>{"ended@2", "joined@2"}));
 }
+
+namespace {
+Routine JoinsInto(std::vector<std::string>* out, RoutineHandle h) {
+    co_await h;
+    out->push_back("joined@" + std::to_string(Time::frameCount()));
+}
+} // namespace
+
+TEST(Routine, WaiterOnTheSameObjectEndsWithItInsteadOfRunningOn) {
+    std::vector<std::string> joined;
+    engine::testing::TestWorld tw;
+    auto& obj = tw.world.CreateObject("o");
+    auto& rec = obj.AddComponent<Recorder>();
+    auto& other = obj.AddComponent<Recorder>();
+    tw.Frame();
+    auto startPair = [&] {
+        RoutineHandle a = rec.StartCoroutine(Forever(&rec));
+        RoutineHandle b = other.StartCoroutine(Forever(&other));
+        rec.StartCoroutine(JoinsInto(&joined, a));   // same component
+        rec.StartCoroutine(JoinsInto(&joined, b));   // same object, earlier component
+        other.StartCoroutine(JoinsInto(&joined, a)); // same object, later component
+    };
+    startPair();
+    obj.SetActive(false);
+    EXPECT_TRUE(joined.empty());
+    obj.SetActive(true);
+    startPair();
+    tw.world.Destroy(obj.ref());
+    tw.Frame();
+    EXPECT_TRUE(joined.empty());
+}
