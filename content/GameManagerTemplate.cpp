@@ -1,0 +1,80 @@
+// The persistent game manager: its object and the overlay that travels with it
+// (loading mask, frame-rate label, debug log window and debug menu).
+#include "content/Art.h"
+#include "content/Content.h"
+#include "content/UiParts.h"
+#include "game/flow/GameManager.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAlign;
+using engine::World;
+
+constexpr Color kMaskColor = Color::RGBA8(8, 10, 20, 215);
+constexpr Color kFpsColor = Color::RGBA8(190, 200, 215, 200);
+constexpr Color kPanelColor = Color::RGBA8(12, 14, 24, 225);
+constexpr Color kLogColor = Color::RGBA8(170, 255, 170);
+constexpr Color kButtonColor = Color::RGBA8(60, 68, 96, 120);
+constexpr Color kCaptionColor = Color::RGBA8(235, 238, 245);
+
+// A small captioned button that calls one of the manager's operations.
+engine::UIText& MenuButton(World& w, engine::GameObjectRef parent, engine::GameObjectRef manager, std::string name,
+                           glm::vec2 pos, glm::vec2 size, std::string caption, const std::string& method) {
+    GameObject& o = ui::Rect(w, parent, std::move(name), pos, size);
+    auto& bg = o.AddComponent<engine::UIImage>();
+    bg.color = kButtonColor;
+    bg.cornerRadius = 12;
+    o.AddComponent<engine::UIButton>().onClickMessages.push_back({manager, method});
+    return ui::Text(w, o.ref(), "Caption", {0, 0}, size, std::move(caption),
+                    {.fontSize = 26, .color = kCaptionColor, .bold = true});
+}
+
+GameObject& BuildGameManager(World& w) {
+    GameObject& root = w.CreateObject("GameManager");
+    auto& gm = root.AddComponent<GameManager>();
+    gm.m_TargetFPS = 60;
+
+    GameObject& canvasObj = w.CreateObject("GameManagerCanvas", root.ref());
+    canvasObj.AddComponent<engine::Canvas>().sortingOrder = 100; // over every scene's UI
+    const engine::GameObjectRef canvas = canvasObj.ref();
+
+    // Shown while a scene loads.
+    engine::UIImage& mask = ui::Image(w, canvas, "Mask", {0, 0}, ui::kCoverSize, kMaskColor);
+    ui::Text(w, mask.gameObjectRef(), "LoadingText", {0, 0}, {600, 80}, "LOADING...",
+             {.fontSize = 40, .color = kCaptionColor, .bold = true});
+    mask.gameObject().SetActive(false);
+    gm.m_Mask = mask.gameObjectRef();
+
+    // Frame rate, small in the top right corner.
+    gm.m_Fps = &ui::Text(w, canvas, "FpsText", {255, 640}, {220, 36}, "",
+                         {.fontSize = 22, .color = kFpsColor, .align = TextAlign::Right});
+
+    // The debug log window, hidden until opened from the debug menu.
+    engine::UIImage& logWindow = ui::Image(w, canvas, "DebugLogWindow", {0, 60}, {700, 900}, kPanelColor, nullptr, 16);
+    gm.m_DebugLogText = &ui::Text(w, logWindow.gameObjectRef(), "DebugLogText", {0, 0}, {660, 860}, "",
+                                  {.fontSize = 20, .color = kLogColor, .align = TextAlign::Left});
+    gm.m_DebugLogWindow = logWindow.gameObjectRef();
+
+    // The debug menu: a toggle in the top left corner opens a row of buttons.
+    const engine::GameObjectRef manager = root.ref();
+    gm.m_DebugButton = &MenuButton(w, canvas, manager, "DebugButton", {-335, 630}, {56, 56}, "<", "DebugMenuOnOff");
+    GameObject& top = ui::Rect(w, canvas, "DebugTopWindow", {-150, 630}, {300, 64});
+    top.AddComponent<engine::UIImage>().color = kPanelColor;
+    MenuButton(w, top.ref(), manager, "LogButton", {-70, 0}, {130, 50}, "LOG", "ClickDebugOnOff");
+    MenuButton(w, top.ref(), manager, "ClearButton", {70, 0}, {130, 50}, "CLEAR", "ClickClear");
+    top.SetActive(false);
+    gm.m_DebugTopWindow = top.ref();
+    return root;
+}
+
+} // namespace
+
+const engine::Template& GameManagerTemplate() {
+    static const engine::Template t{"GameManager", BuildGameManager};
+    return t;
+}
+
+} // namespace content

@@ -1,0 +1,83 @@
+#pragma once
+// Small builders for the UI of the title, result and manager scenes: a rect,
+// a text, an image and a screen-wide tap area, each one object under a parent.
+#include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Color.h"
+#include "engine/render/UI.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+namespace content::ui {
+
+// Big enough to cover the canvas on any portrait or landscape screen.
+inline constexpr glm::vec2 kCoverSize{2400, 2400};
+
+inline engine::GameObject& Rect(engine::World& w, engine::GameObjectRef parent, std::string name, glm::vec2 pos,
+                                glm::vec2 size) {
+    engine::GameObject& o = w.CreateObject(std::move(name), parent);
+    o.transform().localPosition = {pos.x, pos.y, 0};
+    o.AddComponent<engine::UIRect>().size = size;
+    return o;
+}
+
+struct TextStyle {
+    float fontSize = 40;
+    engine::Color color{};
+    engine::TextAlign align = engine::TextAlign::Center;
+    bool bold = false;
+    bool outline = false;
+};
+
+inline engine::UIText& Text(engine::World& w, engine::GameObjectRef parent, std::string name, glm::vec2 pos,
+                            glm::vec2 size, std::string text, const TextStyle& style) {
+    engine::GameObject& o = Rect(w, parent, std::move(name), pos, size);
+    auto& t = o.AddComponent<engine::UIText>();
+    t.text = std::move(text);
+    t.fontSize = style.fontSize;
+    t.color = style.color;
+    t.align = style.align;
+    t.bold = style.bold;
+    t.outline = style.outline;
+    return t;
+}
+
+inline engine::UIImage& Image(engine::World& w, engine::GameObjectRef parent, std::string name, glm::vec2 pos,
+                              glm::vec2 size, engine::Color color, std::shared_ptr<engine::Sprite> sprite = nullptr,
+                              float cornerRadius = 0) {
+    engine::GameObject& o = Rect(w, parent, std::move(name), pos, size);
+    auto& img = o.AddComponent<engine::UIImage>();
+    img.color = color;
+    img.sprite = std::move(sprite);
+    img.cornerRadius = cornerRadius;
+    return img;
+}
+
+// A screen-wide, invisible button that calls `method` on `target`.
+inline engine::UIButton& TapArea(engine::World& w, engine::GameObjectRef parent, engine::GameObjectRef target,
+                                 const std::string& method) {
+    engine::GameObject& o = Rect(w, parent, "TapArea", {0, 0}, kCoverSize);
+    auto& button = o.AddComponent<engine::UIButton>();
+    button.onClickMessages.push_back({target, method});
+    return button;
+}
+
+// A slow fade in and out of a text's alpha, for "tap" prompts.
+inline void Pulse(engine::GameObject& textObject, float seconds = 1.6f) {
+    auto& anim = textObject.AddComponent<engine::Animator>();
+    engine::AnimationClip clip;
+    clip.name = "pulse";
+    clip.length = seconds;
+    clip.loop = true;
+    clip.sample = [seconds](engine::GameObject& o, float t) {
+        if (auto* text = o.GetComponent<engine::UIText>())
+            text->color.a = 0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * t / seconds));
+    };
+    anim.clips.push_back(std::move(clip));
+    anim.defaultState = "pulse";
+}
+
+} // namespace content::ui
