@@ -112,11 +112,10 @@ TEST_F(FadeTest, TimedFadeIsLinearInScaledTimeAndEndsExactlyOnTarget) {
             tw.Frame();
             ++frames;
             if (data->mFadeCounter < 1.0f) {
+                // The count is the scaled time of the frames run so far.
+                EXPECT_NEAR(data->mFadeCounter, frames * c.timeScale / 60.0f, 1e-5f);
                 EXPECT_TRUE(fade->isFadeActive());
                 ExpectColorNear(Renderer().color, {0, 0, 0, data->mFadeCounter}, 1e-5f);
-            }
-            if (frames == c.framesToEnd / 4) {
-                EXPECT_NEAR(Renderer().color.a, 0.25f, 1e-5f);
             }
         }
         // Float sums of the frame time land within a frame of the exact count.
