@@ -4,9 +4,11 @@
 #include "engine/backend/ScreenMapping.h"
 #include "engine/backend/SceneRenderer.h"
 #include "engine/core/World.h"
+#include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 #include <chrono>
+#include <cstring>
 #include <fmt/format.h>
 #include <thread>
 
@@ -62,6 +64,7 @@ struct SdlBackend::Impl {
     void RefreshSizes(World& world);
     void HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self);
     void SetShown(bool on, World& world, SdlBackend& self);
+    sdl::Surface ReadFrame(std::string& why);
 };
 
 bool SdlBackend::Impl::Open() {
@@ -232,19 +235,37 @@ void SdlBackend::Present() {
     SDL_RenderPresent(m.renderer.get());
 }
 
+sdl::Surface SdlBackend::Impl::ReadFrame(std::string& why) {
+    if (!error.empty()) return why = error, nullptr;
+    if (!rendered) return why = "no frame has been drawn yet", nullptr;
+    sdl::Surface shot(SDL_CreateRGBSurfaceWithFormat(0, frameSize.x, frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!shot) return why = fmt::format("cannot hold the frame: {}", SDL_GetError()), nullptr;
+    SDL_SetRenderTarget(renderer.get(), frame.get());
+    const int read = SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(renderer.get(), nullptr);
+    if (read != 0) return why = fmt::format("cannot read the frame back: {}", SDL_GetError()), nullptr;
+    return shot;
+}
+
 bool SdlBackend::SaveScreenshot(const std::string& pngPath, std::string& error) {
-    Impl& m = *impl_;
-    if (!ok()) return error = m.error, false;
     if (pngPath.empty()) return error = "no file name given for the screenshot", false;
-    if (!m.rendered) return error = "no frame has been drawn yet", false;
-    sdl::Surface shot(SDL_CreateRGBSurfaceWithFormat(0, m.frameSize.x, m.frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!shot) return error = fmt::format("cannot hold the screenshot: {}", SDL_GetError()), false;
-    SDL_SetRenderTarget(m.renderer.get(), m.frame.get());
-    const int read = SDL_RenderReadPixels(m.renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
-    SDL_SetRenderTarget(m.renderer.get(), nullptr);
-    if (read != 0) return error = fmt::format("cannot read the frame back: {}", SDL_GetError()), false;
+    sdl::Surface shot = impl_->ReadFrame(error);
+    if (!shot) return false;
     if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0)
         return error = fmt::format("cannot write '{}': {}", pngPath, IMG_GetError()), false;
+    return true;
+}
+
+bool SdlBackend::CaptureFrame(Texture& out, std::string& error) {
+    sdl::Surface shot = impl_->ReadFrame(error);
+    if (!shot) return false;
+    out.width = shot->w;
+    out.height = shot->h;
+    out.texels.assign(std::size_t(shot->w) * shot->h, 0);
+    for (int y = 0; y < shot->h; ++y) // SDL rows run top-down
+        std::memcpy(&out.texels[std::size_t(shot->h - 1 - y) * shot->w],
+                    static_cast<const std::uint8_t*>(shot->pixels) + std::size_t(y) * shot->pitch, std::size_t(shot->w) * 4);
+    ++out.version;
     return true;
 }
 

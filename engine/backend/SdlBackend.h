@@ -9,6 +9,7 @@
 namespace engine {
 
 class World;
+struct Texture;
 
 struct BackendOptions {
     bool headless = false;
@@ -36,6 +37,8 @@ public:
     void Present();
     // Writes the last rendered frame as PNG.
     bool SaveScreenshot(const std::string& pngPath, std::string& error);
+    // Copies the last rendered frame into `out` (RGBA texels, row 0 at the bottom).
+    bool CaptureFrame(Texture& out, std::string& error);
     // Sleeps to keep the target frame rate (windowed only).
     void PaceFrame(int targetFps);
 
