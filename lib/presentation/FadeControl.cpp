@@ -8,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 namespace VaroLib {
 namespace {
 
