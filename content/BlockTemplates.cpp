@@ -1,0 +1,190 @@
+#include "content/BlockTemplates.h"
+
+#include "content/Art.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/stage/ChildBlock.h"
+#include "game/stage/blockbase.h"
+
+#include <algorithm>
+#include <glm/common.hpp>
+#include <cmath>
+
+namespace content {
+namespace {
+
+// Sorting orders within one block; the block's rank adds the hundreds.
+constexpr int kOrderBase = 1;
+constexpr int kOrderSelect = 2;
+constexpr int kOrderMarker = 3;
+constexpr int kOrderHint = 4;
+
+constexpr float kDamageLoopSeconds = 0.5f;
+constexpr float kShakeUnits = 0.06f;
+const engine::Color kDamageTint{1.0f, 0.35f, 0.35f, 1.0f};
+
+struct Bounds {
+    glm::vec2 low{0, 0};  // lower-left corner of the lowest, leftmost cell
+    glm::vec2 high{0, 0}; // upper-right corner of the highest, rightmost cell
+    glm::vec2 middle() const { return (low + high) * 0.5f; }
+};
+
+Bounds CellBounds(const std::vector<glm::ivec2>& cells) {
+    Bounds b;
+    if (cells.empty()) return b;
+    b.low = b.high = glm::vec2(cells.front());
+    for (glm::ivec2 c : cells) {
+        b.low = glm::min(b.low, glm::vec2(c));
+        b.high = glm::max(b.high, glm::vec2(c) + glm::vec2(1, 1));
+    }
+    return b;
+}
+
+bool IsWhole(float v) { return v == std::floor(v); }
+
+engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& art, int order, engine::Color color,
+                                  blockbase& block) {
+    auto& r = node.AddComponent<engine::SpriteRenderer>();
+    r.sprite = ArtSprite(art);
+    r.sortingOrder = order;
+    r.color = color;
+    block.m_SpriteRenderers.push_back(engine::Ref<engine::SpriteRenderer>(&r));
+    return r;
+}
+
+// One outline: a node at the first cell that shows it, the other cells as its children.
+engine::GameObject& BuildOutline(engine::World& w, const std::string& name, engine::GameObjectRef parent,
+                                 const std::vector<glm::vec2>& cellsFromCenter, const std::string& art, int order,
+                                 engine::Color color, blockbase& block,
+                                 std::vector<engine::Ref<engine::SpriteRenderer>>* collected) {
+    engine::GameObject& outline = w.CreateObject(name, parent);
+    outline.transform().localPosition = {cellsFromCenter.front(), 0};
+    auto& first = AddSprite(outline, art, order, color, block);
+    if (collected) collected->push_back(&first);
+    for (std::size_t i = 1; i < cellsFromCenter.size(); ++i) {
+        engine::GameObject& cell = w.CreateObject(name + std::to_string(i), outline.ref());
+        cell.transform().localPosition = {cellsFromCenter[i] - cellsFromCenter.front(), 0};
+        auto& r = AddSprite(cell, art, order, color, block);
+        if (collected) collected->push_back(&r);
+    }
+    return outline;
+}
+
+// "item_stop" holds the block still; "item_damage" shakes and flashes it and
+// asks for the penalty once per loop.
+void AddAnimations(engine::Animator& animator, engine::GameObjectRef look,
+                   std::vector<engine::Ref<engine::SpriteRenderer>> frames, engine::Color color) {
+    engine::AnimationClip stop;
+    stop.name = "item_stop";
+    stop.length = 1;
+    stop.sample = [look, frames, color](engine::GameObject&, float) {
+        if (look) look->transform().localPosition = {0, 0, 0};
+        for (const auto& f : frames)
+            if (f) f->color = color;
+    };
+    engine::AnimationClip damage;
+    damage.name = "item_damage";
+    damage.length = kDamageLoopSeconds;
+    damage.loop = true;
+    damage.events.push_back({kDamageLoopSeconds, "DamegeLoop"});
+    damage.sample = [look, frames, color](engine::GameObject&, float t) {
+        const float phase = t / kDamageLoopSeconds * 2.0f * 3.14159265f;
+        if (look) look->transform().localPosition = {kShakeUnits * std::sin(2.0f * phase), 0, 0};
+        const float k = 0.5f - 0.5f * std::cos(phase); // 0 at the loop's ends, 1 in the middle
+        const engine::Color tinted{color.r + (kDamageTint.r - color.r) * k, color.g + (kDamageTint.g - color.g) * k,
+                                   color.b + (kDamageTint.b - color.b) * k, color.a};
+        for (const auto& f : frames)
+            if (f) f->color = tinted;
+    };
+    animator.clips = {std::move(stop), std::move(damage)};
+}
+
+engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
+    const glm::vec2 center = BlockCenterOffset(data.cells);
+    const Bounds bounds = CellBounds(data.cells);
+
+    engine::GameObject& root = w.CreateObject("Block_" + data.id);
+    auto& block = root.AddComponent<blockbase>();
+    block.m_Weight = data.weight;
+    auto& animator = root.AddComponent<engine::Animator>();
+    block.m_Animator = engine::Ref<engine::Animator>(&animator);
+
+    engine::GameObject& pivot = w.CreateObject("Center", root.ref());
+    pivot.transform().localPosition = {center, 0};
+    block.m_Center = pivot.ref();
+
+    // Cell nodes: direct children of the pivot, at half units of the root.
+    std::vector<glm::vec2> cellsFromCenter;
+    for (std::size_t i = 0; i < data.cells.size(); ++i) {
+        const glm::vec2 local = glm::vec2(data.cells[i]) + glm::vec2(0.5f, 0.5f) - center;
+        engine::GameObject& cell = w.CreateObject("Cell" + std::to_string(i), pivot.ref());
+        cell.tag = "BlockHit";
+        cell.transform().localPosition = {local, 0};
+        cellsFromCenter.push_back(local);
+    }
+
+    // The look: sprites only, scaled as a whole about the pivot.
+    engine::GameObject& look = w.CreateObject("Look", pivot.ref());
+    block.m_ScaleObjects.push_back(look.ref());
+    std::vector<engine::Ref<engine::SpriteRenderer>> frames;
+    block.m_BaseFrame = BuildOutline(w, "BaseFrame", look.ref(), cellsFromCenter, data.weight + "_frame", kOrderBase,
+                                     data.color, block, &frames)
+                            .ref();
+    block.m_SelectFrame = BuildOutline(w, "SelectFrame", look.ref(), cellsFromCenter, "select_frame", kOrderSelect,
+                                       engine::Color{}, block, nullptr)
+                              .ref();
+    const glm::vec2 middleFromCenter = bounds.middle() - center;
+    engine::GameObject& warning = w.CreateObject("Warning", look.ref());
+    warning.transform().localPosition = {middleFromCenter, 0};
+    AddSprite(warning, "warning", kOrderMarker, engine::Color{}, block);
+    block.m_warning = warning.ref();
+    engine::GameObject& danger = w.CreateObject("Danger", look.ref());
+    danger.transform().localPosition = {middleFromCenter, 0};
+    AddSprite(danger, "danger", kOrderMarker, engine::Color{}, block);
+    block.m_danger = danger.ref();
+
+    // The turn hint stands above the block and does not turn with it.
+    engine::GameObject& hint = w.CreateObject("RotateHint", root.ref());
+    hint.transform().localPosition = {bounds.middle().x, bounds.high.y + 0.7f, 0};
+    AddSprite(hint, "rotate_hint", kOrderHint, engine::Color{}, block);
+    block.m_RotateTutorial = hint.ref();
+
+    engine::GameObject& start = w.CreateObject("StartPosition", root.ref());
+    start.transform().localPosition = {bounds.middle(), 0};
+    block.m_StartPosition = start.ref();
+
+    // Pick collider: a direct child of the root, laid out around the pivot so
+    // that it takes the pivot's turn.
+    engine::GameObject& pick = w.CreateObject("Pick", root.ref());
+    pick.tag = "Block";
+    pick.transform().localPosition = {center, 0};
+    auto& collider = pick.AddComponent<engine::Collider2D>();
+    collider.boxes.clear();
+    for (glm::vec2 c : cellsFromCenter) collider.boxes.push_back(engine::Box2{c, {1, 1}});
+    block.m_PickNode = pick.ref();
+    pick.AddComponent<ChildBlock>().m_Mother = engine::Ref<blockbase>(&block);
+
+    AddAnimations(animator, look.ref(), std::move(frames), data.color);
+    return root;
+}
+
+} // namespace
+
+glm::vec2 BlockCenterOffset(const std::vector<glm::ivec2>& cells) {
+    glm::vec2 middle = CellBounds(cells).middle();
+    // Both coordinates whole or both on halves; otherwise move the whole one
+    // half a unit down, onto the grid of cell centres.
+    const bool wholeX = IsWhole(middle.x), wholeY = IsWhole(middle.y);
+    if (wholeX && !wholeY) middle.x -= 0.5f;
+    if (wholeY && !wholeX) middle.y -= 0.5f;
+    return middle;
+}
+
+engine::Template BlockTemplate(const BlockData& block) {
+    BlockData data = block;
+    auto build = [data](engine::World& w) -> engine::GameObject& { return BuildBlock(w, data); };
+    return engine::Template{"Block_" + block.id, build};
+}
+
+} // namespace content
