@@ -95,6 +95,9 @@ Component& World::AttachComponent(GameObject& obj, std::unique_ptr<Component> c)
     comp.owner_ = &obj;
     comp.id_ = components_.Insert(&comp);
     creationOrder_.push_back(comp.id_);
+    // Colliders are listed when created, not when woken, so that point queries
+    // keep creation order even for objects that were hidden at first.
+    if (dynamic_cast<Collider2D*>(&comp)) RegisterCollider(static_cast<Collider2D&>(comp));
     obj.components_.push_back(std::move(c));
     // Outside a build, a component added to a live active object wakes at once.
     if (!IsBuilding(obj) && obj.activeInHierarchy()) ActivateComponent(comp);

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-void Collider2D::Awake() { World::current().RegisterCollider(*this); }
-
 bool Collider2D::OverlapPoint(glm::vec2 world) const {
     // Scaled flat, the object covers no area; its inverse placement would send
     // every point to its origin.

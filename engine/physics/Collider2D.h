@@ -18,7 +18,6 @@ public:
     std::vector<Box2> boxes{Box2{}};
     bool isTrigger = false;
 
-    void Awake() override;
     const char* TypeName() const override { return "Collider2D"; }
 
     bool OverlapPoint(glm::vec2 world) const;

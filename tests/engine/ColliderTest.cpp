@@ -71,6 +71,16 @@ TEST(Collider, OverlapPointAllListsLiveCollidersInCreationOrder) {
     EXPECT_TRUE(NamesAt({5, 5}).empty());
 }
 
+TEST(Collider, CreationOrderHoldsForCollidersWokenLate) {
+    engine::testing::TestWorld tw;
+    GameObject& early = tw.world.CreateObject("early");
+    early.SetActive(false);
+    early.AddComponent<Collider2D>(); // wakes only when shown, after "late"
+    BoxAt(tw.world, "late", {0, 0, 0});
+    early.SetActive(true);
+    EXPECT_EQ(NamesAt({0, 0}), (std::vector<std::string>{"early", "late"}));
+}
+
 TEST(Collider, TriggerContactsEnterStayAndExit) {
     engine::testing::TestWorld tw;
     std::vector<std::string> log;
