@@ -51,33 +51,52 @@ void Canvas::OnDisable() {
     sub_ = 0;
 }
 
-void Canvas::OnPointer(int phase, glm::vec2 pos, int id) {
-    // Buttons of this canvas, in drawing order; the last one hit is on top.
+std::vector<Ref<UIButton>> Canvas::Buttons() const {
     std::vector<Ref<UIButton>> buttons;
     std::vector<GameObjectRef> stack{gameObjectRef()};
-    std::vector<GameObjectRef> order;
     while (!stack.empty()) {
         GameObjectRef r = stack.back();
         stack.pop_back();
         GameObject* o = r.get();
         if (!o || !o->activeSelf()) continue;
-        order.push_back(r);
+        if (auto* b = o->GetComponent<UIButton>(); b && b->enabled()) buttons.push_back(Ref<UIButton>(b));
         auto& ch = o->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
     }
-    for (GameObjectRef r : order)
-        if (auto* b = r->GetComponent<UIButton>(); b && b->enabled()) buttons.push_back(Ref<UIButton>(b));
-    if (phase == int(PointerPhase::Pressed)) {
-        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-            UIButton* b = it->get();
-            auto* rect = b->gameObject().GetComponent<UIRect>();
-            if (rect && rect->Contains(pos)) {
-                if (b->interactable) b->pressedId_ = id;
-                break; // the top element takes the finger, interactable or not
-            }
+    return buttons;
+}
+
+UIButton* Canvas::TopButtonAt(glm::vec2 pos) const {
+    const auto buttons = Buttons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        UIButton* b = it->get();
+        auto* rect = b ? b->gameObject().GetComponent<UIRect>() : nullptr;
+        if (rect && rect->Contains(pos)) return b;
+    }
+    return nullptr;
+}
+
+bool Canvas::CoveredAt(glm::vec2 pos) const {
+    // Canvases draw by sorting order, the later one in front on a tie.
+    bool afterSelf = false;
+    for (Canvas* c : World::current().FindObjectsOfType<Canvas>()) {
+        if (c == this) {
+            afterSelf = true;
+            continue;
         }
+        const bool inFront = c->sortingOrder > sortingOrder || (c->sortingOrder == sortingOrder && afterSelf);
+        if (inFront && c->enabled() && c->TopButtonAt(pos)) return true;
+    }
+    return false;
+}
+
+void Canvas::OnPointer(int phase, glm::vec2 pos, int id) {
+    if (phase == int(PointerPhase::Pressed)) {
+        // The top element takes the finger, interactable or not.
+        UIButton* b = TopButtonAt(pos);
+        if (b && b->interactable && !CoveredAt(pos)) b->pressedId_ = id;
     } else if (phase == int(PointerPhase::Released)) {
-        for (auto& ref : buttons) {
+        for (auto& ref : Buttons()) {
             UIButton* b = ref.get();
             if (!b || b->pressedId_ != id) continue;
             b->pressedId_ = -1;

@@ -27,6 +27,8 @@ public:
     bool Contains(glm::vec2 screen) const;
 };
 
+class UIButton;
+
 class Canvas final : public Component {
 public:
     glm::vec2 referenceResolution{750, 1334};
@@ -41,6 +43,9 @@ public:
 
 private:
     void OnPointer(int phase, glm::vec2 pos, int id);
+    std::vector<Ref<UIButton>> Buttons() const; // in drawing order
+    UIButton* TopButtonAt(glm::vec2 pos) const; // interactable or not
+    bool CoveredAt(glm::vec2 pos) const;        // a canvas drawn in front has a button there
     SubscriptionId sub_ = 0;
 };
 

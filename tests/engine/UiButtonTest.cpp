@@ -116,3 +116,35 @@ TEST(UiButton, CanvasScalesToTheScreen) {
     s.Tap({225, 333}, {225, 333}); // the front button's own half, at half size
     EXPECT_EQ(s.sink->clicks, (std::vector<std::string>{"front"}));
 }
+
+TEST(UiButton, CanvasDrawnInFrontTakesTheFinger) {
+    engine::testing::TestWorld tw;
+    GameObject& target = tw.world.CreateObject("target");
+    auto& sink = target.AddComponent<ClickSink>();
+    auto canvasWithButton = [&](const char* name, int order, const char* method) {
+        GameObject& c = tw.world.CreateObject(name);
+        c.AddComponent<Canvas>().sortingOrder = order;
+        GameObject& b = tw.world.CreateObject(std::string(name) + "-button", c.ref());
+        b.AddComponent<UIRect>().size = {200, 100};
+        b.AddComponent<UIButton>().onClickMessages.push_back({target.ref(), method});
+        return c.ref();
+    };
+    auto tap = [&] {
+        tw.Down(0, kBoth);
+        tw.Frame();
+        tw.Up(0, kBoth);
+        tw.Frame();
+    };
+    GameObjectRef front = canvasWithButton("front", 1, "OnClickFront");
+    canvasWithButton("back", 0, "OnClickBack"); // created later, drawn below
+    tw.Frame();
+    tap();
+    EXPECT_EQ(sink.clicks, (std::vector<std::string>{"front"}));
+
+    sink.clicks.clear();
+    front->SetActive(false);
+    tap();
+    canvasWithButton("later", 0, "OnClickFront"); // equal order: the later canvas is in front
+    tap();
+    EXPECT_EQ(sink.clicks, (std::vector<std::string>{"back", "front"}));
+}
