@@ -142,6 +142,8 @@ int GameManager::CalcLinePoint(int cline) {
     return 0;
 }
 
+std::string GameManager::FpsText(float fps) { return fmt::format("{:05.2f} fps", fps); }
+
 // ------------------------------------------------------------ parameters
 
 void GameManager::InitGlobalParamTable() { m_GlobalParam.clear(); }
@@ -163,7 +165,7 @@ void GameManager::DebugUpdate() {
     const float t = engine::Time::realtimeSinceStartup();
     if (t - prevTime >= kFpsSampleSeconds) {
         const float fps = float(frameCount) / (t - prevTime);
-        if (m_Fps) m_Fps->text = fmt::format("{:05.2f} fps", fps);
+        if (m_Fps) m_Fps->text = FpsText(fps);
         frameCount = 0;
         prevTime = engine::Time::realtimeSinceStartup();
     }

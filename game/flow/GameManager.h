@@ -52,6 +52,8 @@ public:
     bool ChangeRequestNextStage(const std::string& nextscenename);
     const std::string& GetSceneName() const { return m_SceneName; }
     static int CalcLinePoint(int cline);
+    // The frame-rate label: "07.50 fps", "120.00 fps".
+    static std::string FpsText(float fps);
     void MaskOnOff(bool flag);
 
     void InitGlobalParamTable();
