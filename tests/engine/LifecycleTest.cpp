@@ -142,7 +142,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheFrameEndAndReferencesThenTestAbsent) {
     EXPECT_FALSE(child);
     EXPECT_FALSE(probe);
     EXPECT_FALSE(tw.world.Find("child"));
-    EXPECT_THROW(root->name, std::logic_error);
+    EXPECT_THROW(root->SetActive(false), std::logic_error);
     tw.world.Destroy(root); // destroying what is gone is harmless
     tw.Frame();
 }
