@@ -150,7 +150,9 @@ void Digit(Texture& t, int digit, glm::vec2 lo, glm::vec2 hi, float stroke, Colo
     static constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     if (digit < 0 || digit > 9) return;
     const float h = stroke * 0.5f;
-    const float l = lo.x + h, r = hi.x - h, b = lo.y + h, tp = hi.y - h, m = (lo.y + hi.y) * 0.5f;
+    float l = lo.x + h, r = hi.x - h;
+    if (digit == 1) l = r = (lo.x + hi.x) * 0.5f; // a lone stroke looks best centred
+    const float b = lo.y + h, tp = hi.y - h, m = (lo.y + hi.y) * 0.5f;
     const glm::vec2 seg[7][2] = {{{l, tp}, {r, tp}}, {{r, tp}, {r, m}}, {{r, m}, {r, b}}, {{l, b}, {r, b}},
                                  {{l, m}, {l, b}},   {{l, tp}, {l, m}}, {{l, m}, {r, m}}};
     const int mask = kSegments[digit];

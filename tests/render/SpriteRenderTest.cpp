@@ -27,6 +27,8 @@ struct OverlapCase {
     bool firstOnTop;
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.what; }
+
 class SpriteOverlapTest : public SpriteRenderTest, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(SpriteOverlapTest, UpperSortingLayerThenOrderDrawsOnTop) {
