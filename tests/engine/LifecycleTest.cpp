@@ -203,3 +203,17 @@ TEST(Lifecycle, ExposedOperationsAreCalledByName) {
     EXPECT_TRUE(tw.world.Send("*", "Ping"));
     EXPECT_EQ(j, (Journal{"a1.Ping@0", "a2.Ping@0", "b.Ping@0"}));
 }
+
+TEST(Lifecycle, ObjectMadeDuringUpdateStartsAndUpdatesFromTheNextFrame) {
+    Journal j;
+    engine::testing::TestWorld tw;
+    struct Spawner : Component {
+        Journal* j = nullptr;
+        void Update() override {
+            if (Time::frameCount() == 1) World::current().CreateObject("spawned").AddComponent<Probe>(j, "spawned");
+        }
+    };
+    tw.world.CreateObject("spawner").AddComponent<Spawner>().j = &j;
+    tw.Frame(2);
+    EXPECT_EQ(j, (Journal{"spawned.Awake@1", "spawned.OnEnable@1", "spawned.Start@2", "spawned.Update@2"}));
+}
