@@ -108,6 +108,7 @@ void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
     World& w = World::current();
     const glm::vec3 worldPos = position();
     const float worldAngle = angle();
+    const glm::vec3 worldScale = lossyScale();
     // A parent inside our own subtree would make a cycle.
     for (GameObject* p = newParent.get(); p; p = p->transform().parent().get())
         if (p == owner_) return;
@@ -119,6 +120,9 @@ void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
     if (keepWorld) {
         SetPosition(worldPos);
         localAngle = worldAngle - (parent_ ? parent_->transform().angle() : 0.0f);
+        const glm::vec3 parentScale = parent_ ? parent_->transform().lossyScale() : glm::vec3(1, 1, 1);
+        for (int i = 0; i < 3; ++i)
+            if (parentScale[i] != 0) localScale[i] = worldScale[i] / parentScale[i];
     }
 }
 

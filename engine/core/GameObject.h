@@ -31,7 +31,7 @@ public:
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
-    // Re-parent; keepWorld keeps the world position (as the platform's default does).
+    // Re-parent; keepWorld keeps the world position, turn and size (as the platform's default does).
     void SetParent(GameObjectRef newParent, bool keepWorld = true);
 
 private:

@@ -84,3 +84,17 @@ TEST(Transform, ChildOfAHiddenParentIsInactiveInTheHierarchy) {
     EXPECT_FALSE(b.activeInHierarchy());
     EXPECT_EQ(tw.world.HierarchyOrder(), (std::vector<GameObjectRef>{a.ref(), b.ref()}));
 }
+
+TEST(Transform, ReparentingKeepsTheWorldSize) {
+    engine::testing::TestWorld tw;
+    GameObject& big = tw.world.CreateObject("big");
+    big.transform().localScale = {2, 4, 1};
+    GameObject& item = tw.world.CreateObject("item", big.ref());
+    item.transform().localScale = {0.5f, 0.5f, 1};
+    item.transform().SetParent({});
+    ExpectNear(item.transform().lossyScale(), {1, 2, 1});
+    item.transform().SetParent(big.ref());
+    ExpectNear(item.transform().localScale, {0.5f, 0.5f, 1});
+    item.transform().SetParent({}, false); // without keeping the world place, local values stay
+    ExpectNear(item.transform().localScale, {0.5f, 0.5f, 1});
+}
