@@ -39,6 +39,8 @@ TEST(Lifecycle, InstantiateWakesBeforeReturningAndStartPrecedesFirstUpdate) {
     tw.Frame(2);
     EXPECT_EQ(j, (Journal{"root.Start@1", "child.Start@1", "root.Update@1", "child.Update@1", "root.Update@2",
                           "child.Update@2"}));
+    EXPECT_FALSE(tw.world.Instantiate(Template{}));
+    EXPECT_TRUE(Log::Contains("The object you want to instantiate is null."));
 }
 
 TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {

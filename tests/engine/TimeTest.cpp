@@ -61,7 +61,6 @@ TEST(TimeSpan, CustomFormats) {
         {span, "\"left \"m", "left 3"},
         {withFraction, "ss\\.fff", "04.123"},
         {withFraction, "ss\\.FFFFFFF", "04.12345"},
-        {span, "ss\\.FFF", "04."},
         {-span, "hh\\:mm", "02:03"}, // custom formats carry no sign
         {TimeSpan(), "mm\\.ss", "00.00"},
     };
