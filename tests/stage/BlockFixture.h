@@ -8,16 +8,22 @@
 #include "content/StageData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/UI.h"
 #include "engine/testing/TestWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/MovingPoint.h"
 #include "game/stage/StageControl.h"
+#include "game/stage/ChildBlock.h"
 #include "game/stage/blockbase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/vec2.hpp>
 #include <set>
 #include <string>
