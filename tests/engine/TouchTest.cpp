@@ -14,7 +14,7 @@ struct UpdateMark : Component {
 };
 } // namespace
 
-TEST(Touch, QueuedEventsArriveInTheInputStepOfTheNextFrameInOrder) {
+TEST(PointerEvents, QueuedEventsArriveInTheInputStepOfTheNextFrameInOrder) {
     std::vector<std::string> seen;
     engine::testing::TestWorld tw;
     TouchManager& touch = tw.world.touch();
