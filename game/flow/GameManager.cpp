@@ -88,10 +88,9 @@ engine::Routine GameManager::UserStart() {
 
 bool GameManager::ChangeRequestNextStage(const std::string& nextscenename) {
     if (m_GameMode != GameMode::SceneIdle) return false;
-    // A name that no scene answers to would leave the mask up and the manager
-    // waiting for a load that never comes.
-    if (nextscenename.empty() || !engine::World::current().HasScene(nextscenename)) {
-        engine::Log::Warning("ChangeRequestNextStage: no scene named \"" + nextscenename + "\"");
+    // An empty name would hold the manager in SceneInit for good.
+    if (nextscenename.empty()) {
+        engine::Log::Warning("ChangeRequestNextStage: empty scene name");
         return false;
     }
     m_NextSceneName = nextscenename;
@@ -107,8 +106,10 @@ void GameManager::UserUpdate() {
 void GameManager::SceneChangeStep() {
     if (m_GameMode != GameMode::SceneInit || m_NextSceneName.empty()) return;
     MaskOnOff(true);
+    // A name that no scene answers to would leave the mask up and the manager
+    // waiting for a load that never comes: drop the request instead.
     if (!engine::World::current().LoadSceneAsync(m_NextSceneName)) {
-        engine::Log::Error("Scene load refused: " + m_NextSceneName);
+        engine::Log::Error("Scene change refused: no scene named \"" + m_NextSceneName + "\"");
         MaskOnOff(false);
         m_GameMode = GameMode::SceneIdle;
         return;

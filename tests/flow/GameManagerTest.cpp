@@ -129,17 +129,25 @@ TEST_F(FlowTest, RetryReloadsTheSameSceneAndKeepsTheTable) {
     EXPECT_EQ(ParamInt(Manager()->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT)), 30);
 }
 
-TEST_F(FlowTest, UnknownOrEmptySceneNameIsRefusedAndLeavesTheManagerIdle) {
+TEST_F(FlowTest, EmptySceneNameIsRefused) {
     StartAt("Title");
     RunUntilInitialized();
-    for (const std::string name : {"", "Stage99"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(Manager()->ChangeRequestNextStage(name));
-        EXPECT_EQ(Manager()->m_GameMode, Mode::SceneIdle);
-        EXPECT_FALSE(Manager()->m_Mask->activeSelf());
-    }
-    EXPECT_TRUE(tw.Logged("ChangeRequestNextStage: no scene named \"Stage99\""));
+    EXPECT_FALSE(Manager()->ChangeRequestNextStage(""));
+    EXPECT_EQ(Manager()->m_GameMode, Mode::SceneIdle);
     EXPECT_TRUE(Manager()->ChangeRequestNextStage("Stage02"));
+}
+
+TEST_F(FlowTest, UnknownSceneIsDroppedAndTheManagerReturnsToIdle) {
+    StartAt("Title");
+    RunUntilInitialized();
+    ASSERT_TRUE(Manager()->ChangeRequestNextStage("Stage99"));
+    tw.Frame();
+    EXPECT_TRUE(tw.Logged("Scene change refused: no scene named \"Stage99\""));
+    EXPECT_EQ(Manager()->m_GameMode, Mode::SceneIdle);
+    EXPECT_FALSE(Manager()->m_Mask->activeSelf());
+    EXPECT_EQ(Manager()->GetSceneName(), "Title");
+    EXPECT_TRUE(Manager()->ChangeRequestNextStage("Stage02"));
+    RunUntilIdleIn("Stage02");
 }
 
 TEST_F(FlowTest, SceneLoadedByOtherMeansLogsTheStateAndKeepsTheName) {
