@@ -1,0 +1,226 @@
+// The stage scene: the 10 x 10 board low on the screen, the spawn area above
+// it, the stage controller with its messages, score, clock and time bar, and
+// the templates of the line effect, the free-area marker and the point label.
+//
+// World units: one board cell per unit, board cells x 0..10, y 0..10. The
+// camera shows y -2.0..19.2, so the clock sits under the board and the stage
+// name and score over the spawn area.
+#include "content/Art.h"
+#include "content/Content.h"
+#include "content/StageData.h"
+#include "content/UiParts.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/stage/LineControl.h"
+#include "game/stage/MovingPoint.h"
+#include "game/stage/StageControl.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::GameObjectRef;
+using engine::TextAlign;
+using engine::World;
+
+constexpr Color kBackground = Color::RGBA8(22, 28, 52);
+constexpr Color kSpawnTint = Color::RGBA8(60, 72, 120, 120);
+constexpr Color kFreeAreaTint = Color::RGBA8(120, 200, 255, 70);
+constexpr Color kPanel = Color::RGBA8(24, 30, 56, 235);
+constexpr Color kHeadline = Color::RGBA8(255, 210, 92);
+constexpr Color kText = Color::RGBA8(245, 247, 255);
+constexpr Color kSubtle = Color::RGBA8(160, 176, 214);
+constexpr Color kBarBack = Color::RGBA8(50, 58, 92);
+constexpr Color kBarFill = Color::RGBA8(120, 220, 140);
+constexpr Color kButton = Color::RGBA8(70, 84, 140);
+constexpr Color kAlert = Color::RGBA8(255, 110, 90);
+
+// Camera: centre and half height in world units.
+constexpr glm::vec3 kCameraPos{5, 8.6f, -10};
+constexpr float kHalfHeight = 10.6f;
+// Canvas height of one world unit (1334 reference pixels over 21.2 units).
+constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
+
+// The canvas height, around its centre, of a world height.
+constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
+
+// Spawn roots: x 0.5..7, y 11.5..14.5, so a block four cells wide or tall at
+// its small spawn size stays on the screen.
+constexpr engine::Rect kBornArea{0.5f, 11.5f, 6.5f, 3.0f};
+
+engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
+                               glm::vec2 size, int order, Color color = Color{}) {
+    GameObject& o = w.CreateObject(std::move(name), parent);
+    o.transform().localPosition = pos;
+    auto& r = o.AddComponent<engine::SpriteRenderer>();
+    r.sprite = ArtSprite(art);
+    r.drawSize = size;
+    r.sortingOrder = order;
+    r.color = color;
+    return r;
+}
+
+// A flash over two board rows: the top object is placed at the pair's lower
+// row; the flash is its direct child and carries the LineControl, which its
+// animation calls when it begins and when it is over.
+engine::Template LineEffectTemplate() {
+    return engine::Template{"LineEffect", [](World& w) -> GameObject& {
+                                GameObject& root = w.CreateObject("LineEffect");
+                                root.transform().localPosition = {5, 0, 0};
+                                auto& flash = Sprite(w, root.ref(), "LineFlash", {0, 1, 0}, "line_flash", {10, 2}, 9000);
+                                flash.gameObject().AddComponent<LineControl>();
+                                auto& anim = flash.gameObject().AddComponent<engine::Animator>();
+                                constexpr float kLength = 0.5f;
+                                engine::AnimationClip clip;
+                                clip.name = "line_flash";
+                                clip.length = kLength;
+                                clip.events = {{0, "EffectStart"}, {kLength, "EffectEnd"}};
+                                clip.sample = [](GameObject& o, float t) {
+                                    if (auto* r = o.GetComponent<engine::SpriteRenderer>())
+                                        r->color.a = 1 - 0.8f * (t / kLength);
+                                };
+                                anim.clips.push_back(std::move(clip));
+                                anim.defaultState = "line_flash";
+                                return root;
+                            }};
+}
+
+engine::Template FreeAreaTemplate() {
+    return engine::Template{"FreeArea", [](World& w) -> GameObject& {
+                                GameObject& o = w.CreateObject("FreeArea");
+                                auto& r = o.AddComponent<engine::SpriteRenderer>();
+                                r.sprite = ArtSprite("free_area");
+                                r.drawSize = {1, 1}; // scaled to the rectangle by the line check
+                                r.color = kFreeAreaTint;
+                                r.sortingOrder = -50;
+                                return o;
+                            }};
+}
+
+engine::Template MovingPointTemplate() {
+    return engine::Template{"MovingPoint", [](World& w) -> GameObject& {
+                                GameObject& o = w.CreateObject("MovingPoint");
+                                o.AddComponent<engine::UIRect>().size = {200, 70};
+                                auto& text = o.AddComponent<engine::UIText>();
+                                text.fontSize = 48;
+                                text.color = kHeadline;
+                                text.bold = true;
+                                text.outline = true;
+                                o.AddComponent<MovingPoint>().PointText = engine::Ref<engine::UIText>(&text);
+                                return o;
+                            }};
+}
+
+engine::UIButton& Button(World& w, GameObjectRef parent, std::string name, glm::vec2 pos, std::string caption,
+                         GameObjectRef target, const std::string& method) {
+    engine::UIImage& bg = ui::Image(w, parent, std::move(name), pos, {300, 100}, kButton, nullptr, 18);
+    ui::Text(w, bg.gameObjectRef(), "Caption", {0, 0}, {300, 100}, std::move(caption),
+             {.fontSize = 36, .color = kText, .bold = true});
+    auto& button = bg.gameObject().AddComponent<engine::UIButton>();
+    button.onClickMessages.push_back({target, method});
+    return button;
+}
+
+GameObjectRef Message(World& w, GameObjectRef canvas, std::string name, std::string text, Color color) {
+    engine::UIImage& panel = ui::Image(w, canvas, std::move(name), {0, 120}, {640, 170}, kPanel, nullptr, 24);
+    ui::Text(w, panel.gameObjectRef(), "Text", {0, 0}, {620, 150}, std::move(text),
+             {.fontSize = 64, .color = color, .bold = true, .outline = true});
+    return panel.gameObjectRef();
+}
+
+} // namespace
+
+void BuildStage02Scene(World& w) {
+    GameObject& cameraObj = w.CreateObject("Main Camera");
+    cameraObj.tag = "MainCamera";
+    cameraObj.transform().localPosition = kCameraPos;
+    auto& camera = cameraObj.AddComponent<engine::Camera>();
+    camera.orthographicSize = kHalfHeight;
+    camera.backgroundColor = kBackground;
+
+    // The board and the spawn area behind the blocks.
+    GameObject& field = w.CreateObject("Field");
+    Sprite(w, field.ref(), "Board", {5, 5, 0}, "board", {10, 10}, -100);
+    Sprite(w, field.ref(), "SpawnArea", {5, 14.3f, 0}, "spawn_area", {10.6f, 5.8f}, -100, kSpawnTint);
+    GameObject& bornPos = w.CreateObject("BornPos");
+    bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2, kBornArea.y + kBornArea.height / 2, 0};
+
+    GameObject& controller = w.CreateObject("StageControl");
+    auto& stage = controller.AddComponent<StageControl>();
+    const GameObjectRef target = controller.ref();
+
+    GameObject& canvasObj = w.CreateObject("StageCanvas");
+    canvasObj.AddComponent<engine::Canvas>();
+    const GameObjectRef canvas = canvasObj.ref();
+
+    // Status strip over the spawn area: stage name and score.
+    const float topY = CanvasY(17.85f); // under the manager's overlay corner
+    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE1",
+                                      {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
+    engine::UIText& point = ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
+                                     {.fontSize = 52, .color = kHeadline, .align = TextAlign::Right, .bold = true});
+
+    // Clock strip under the board: time bar (shrinking to its left end) and clock.
+    const float bottomY = CanvasY(-1.0f);
+    ui::Image(w, canvas, "TimeBarBack", {-80, bottomY}, {480, 30}, kBarBack, nullptr, 15);
+    engine::UIImage& bar = ui::Image(w, canvas, "TimeBar", {-320, bottomY}, {480, 30}, kBarFill, nullptr, 15);
+    bar.gameObject().GetComponent<engine::UIRect>()->pivot = {0, 0.5f};
+    engine::UIText& clock = ui::Text(w, canvas, "ProgressText", {260, bottomY}, {180, 70}, "00.00",
+                                     {.fontSize = 48, .color = kText, .align = TextAlign::Right, .bold = true});
+
+    // End and time-up messages (the controller hides them when it is created).
+    const GameObjectRef allIn = Message(w, canvas, "AllInMesg", "ALL PLACED!", kHeadline);
+    const GameObjectRef line20 = Message(w, canvas, "LineMesg20", "LINES +20", kText);
+    const GameObjectRef line60 = Message(w, canvas, "LineMesg60", "GREAT! +60", kText);
+    const GameObjectRef line100 = Message(w, canvas, "LineMesg100", "PERFECT! +100", kHeadline);
+    const GameObjectRef timeUp = Message(w, canvas, "TimeUpMesg", "TIME UP!", kAlert);
+    GameObject& timeUpButton = w.CreateObject("TimeUpButton", canvas);
+    timeUpButton.transform().localPosition = {0, -120, 0};
+    Button(w, timeUpButton.ref(), "RetryButton", {-170, 0}, "RETRY", target, "OnClickRetry");
+    Button(w, timeUpButton.ref(), "NextStageButton", {170, 0}, "NEXT", target, "OnClickNextStage");
+    timeUpButton.SetActive(false);
+
+    // Flying labels travel over everything but the start panel.
+    GameObject& pointLayer = w.CreateObject("MovingPointRoot", canvas);
+
+    // Start panel: title, one tutorial picture, and a touch anywhere to begin.
+    engine::UIImage& panel = ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));
+    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE1",
+                                     {.fontSize = 104, .color = kHeadline, .bold = true, .outline = true});
+    engine::UIImage& tutorial =
+        ui::Image(w, panel.gameObjectRef(), "TutorialImage", {0, 0}, {560, 560}, Color{}, ArtSprite("tutorial_0"), 24);
+    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TOUCH TO START",
+                                      {.fontSize = 50, .color = kText, .bold = true, .outline = true});
+    ui::Pulse(prompt.gameObject());
+    ui::TapArea(w, panel.gameObjectRef(), target, "TouchStartPanel");
+    panel.gameObject().SetActive(false);
+
+    stage.m_GameManagerTemplate = GameManagerTemplate();
+    stage.m_StageData = LoadedStages();
+    stage.m_MainCamera = engine::Ref<engine::Camera>(&camera);
+    stage.m_BornPos = bornPos.ref();
+    stage.m_BornArea = kBornArea;
+    stage.m_FreeAreaObject = FreeAreaTemplate();
+    stage.m_LineAnim = LineEffectTemplate();
+    stage.m_MoviingPointObject = MovingPointTemplate();
+    stage.m_MovingPointRoot = pointLayer.ref();
+    stage.m_PointPos = point.gameObjectRef();
+    stage.m_StartPanel = panel.gameObjectRef();
+    stage.m_StartMessageUIText = engine::Ref<engine::UIText>(&title);
+    stage.m_StatusStageMessage = engine::Ref<engine::UIText>(&status);
+    stage.m_Point = engine::Ref<engine::UIText>(&point);
+    stage.mStartTutorialImage = engine::Ref<engine::UIImage>(&tutorial);
+    stage.m_StageTutorial = {ArtSprite("tutorial_0"), ArtSprite("tutorial_1")};
+    stage.m_AllInBugMesg = allIn;
+    stage.m_lineMesg = {line20, line60, line100};
+    stage.m_TimeProgressBar = bar.gameObjectRef();
+    stage.m_ProgressText = engine::Ref<engine::UIText>(&clock);
+    stage.m_TimeUpMesg = timeUp;
+    stage.m_TimeUpButton = timeUpButton.ref();
+}
+
+} // namespace content
