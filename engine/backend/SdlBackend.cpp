@@ -48,6 +48,7 @@ struct SdlBackend::Impl {
     sdl::TexturePtr frame; // the last rendered frame, kept for Present and screenshots
     glm::ivec2 frameSize{0, 0};
     bool rendered = false;
+    std::string frameError; // why the last frame could not be drawn
     PointerInput input;
     bool quit = false;
     bool shown = true;
@@ -217,8 +218,12 @@ void SdlBackend::Render(World& world) {
         m.frame.reset(SDL_CreateTexture(m.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
         m.frameSize = m.frame ? size : glm::ivec2{0, 0};
         m.rendered = false;
-        if (!m.frame) return;
+        if (!m.frame) {
+            m.frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
+            return;
+        }
     }
+    m.frameError.clear();
     m.scene->Render(world, m.frame.get(), size);
     m.rendered = true;
 }
@@ -237,6 +242,7 @@ void SdlBackend::Present() {
 
 sdl::Surface SdlBackend::Impl::ReadFrame(std::string& why) {
     if (!error.empty()) return why = error, nullptr;
+    if (!frameError.empty()) return why = frameError, nullptr;
     if (!rendered) return why = "no frame has been drawn yet", nullptr;
     sdl::Surface shot(SDL_CreateRGBSurfaceWithFormat(0, frameSize.x, frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) return why = fmt::format("cannot hold the frame: {}", SDL_GetError()), nullptr;
