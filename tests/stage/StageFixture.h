@@ -16,6 +16,7 @@
 #include "game/stage/StageControl.h"
 #include "game/stage/blockbase.h"
 
+#include <cmath>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <string>
