@@ -82,12 +82,13 @@ TEST_F(StageBootstrapTest, RealTemplateBringsUpTheGameManager) {
 
 TEST_F(StageBootstrapTest, DebugPrintObjectSurvivesASceneChange) {
     tw.world.RegisterScene("Empty", [](engine::World&) {});
-    engine::GameObject& printer = tw.world.CreateObject("Printer");
-    printer.AddComponent<DebugPrintControl>();
-    engine::GameObject& other = tw.world.CreateObject("Other");
+    engine::GameObject& printerObject = tw.world.CreateObject("Printer");
+    printerObject.AddComponent<DebugPrintControl>();
+    const engine::GameObjectRef printer = printerObject.ref();
+    const engine::GameObjectRef other = tw.world.CreateObject("Other").ref();
     tw.Frame();
     ASSERT_TRUE(tw.world.LoadSceneAsync("Empty"));
     tw.Frame();
-    EXPECT_TRUE(printer.ref());
-    EXPECT_FALSE(other.ref());
+    EXPECT_TRUE(printer);
+    EXPECT_FALSE(other);
 }
