@@ -96,10 +96,17 @@ protected:
         return *b;
     }
 
-    // A spawned block put on the board at rest, written into the grid.
-    blockbase& Place(const content::BlockData& data, glm::vec2 root) {
+    // A spawned block written into the grid where it stands; it does not fall.
+    blockbase& Put(const content::BlockData& data, glm::vec2 root) {
         blockbase& b = Spawn(data, root);
         stage->BoxUpdate(b.m_HitCheckData, {0, 0, 0}, 0, b.m_EntryIndex);
+        return b;
+    }
+
+    // A block dropped on the board that has run one movement step (on the
+    // floor or on another block it is then at rest).
+    blockbase& Place(const content::BlockData& data, glm::vec2 root) {
+        blockbase& b = Put(data, root);
         b.m_Mode = eBlockJobMode::eMODE_FREEDOWN;
         tw.Frame();
         return b;
