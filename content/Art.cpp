@@ -228,7 +228,7 @@ Texture TutorialDrag() {
     paint::Digit(t, 3, {434, 250}, {452, 276}, 5, kWhite);
     paint::Digit(t, 3, {484, 250}, {502, 276}, 5, kWhite);
     Arrow(t, {440, 220}, {230, 140}, 14, Hex(0xF7A948));
-    Finger(t, {470, 250});
+    Finger(t, {476, 226}); // holding the block from below, digits still in view
     return t;
 }
 
