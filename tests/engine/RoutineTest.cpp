@@ -277,3 +277,20 @@ TEST(Routine, WaiterOnTheSameObjectEndsWithItInsteadOfRunningOn) {
     tw.Frame();
     EXPECT_TRUE(joined.empty());
 }
+
+namespace {
+Routine DeepThenWait(int n) {
+    if (n > 0) co_await DeepThenWait(n - 1);
+    else co_await NextFrame{};
+}
+} // namespace
+
+TEST(Routine, DeepChainThatWaitsAtTheBottomUnwindsWithoutOverflow) {
+    engine::testing::TestWorld tw;
+    auto& rec = tw.world.CreateObject("o").AddComponent<Recorder>();
+    tw.Frame();
+    RoutineHandle h = rec.StartCoroutine(DeepThenWait(20000));
+    EXPECT_TRUE(tw.world.IsRunning(h));
+    tw.Frame();
+    EXPECT_FALSE(tw.world.IsRunning(h));
+}
