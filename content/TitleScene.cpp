@@ -24,12 +24,13 @@ constexpr Color kPromptColor = Color::RGBA8(250, 250, 255);
 constexpr Color kFooterColor = Color::RGBA8(110, 122, 160);
 
 // A settled pile, bottom row first; 0 is an empty cell, 1..5 a block weight.
+// Lighter on heavier everywhere, as a well-played board looks.
 constexpr int kPileColumns = 6;
 constexpr std::array<std::array<int, kPileColumns>, 4> kPile{{
-    {2, 2, 5, 5, 1, 3},
-    {4, 4, 5, 1, 1, 3},
-    {0, 4, 0, 0, 2, 3},
-    {0, 0, 0, 0, 2, 0},
+    {5, 5, 4, 4, 5, 3},
+    {3, 4, 4, 2, 3, 3},
+    {0, 1, 0, 0, 2, 1},
+    {0, 0, 0, 0, 1, 0},
 }};
 constexpr float kCell = 86;
 
