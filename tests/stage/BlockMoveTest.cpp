@@ -177,9 +177,30 @@ TEST_F(BlockPenalty, EveryThirdCountedCallCostsTenAndPausedCallsDoNotCount) {
 TEST_F(BlockPenalty, DamageAnimationCostsTenEveryThreeLoops) {
     blockbase& b = Spawn(Shape("bar", blocktest::kBar3), {2, 12});
     b.m_Animator->Play("item_damage");
-    const float loop = b.m_Animator->clips[1].length;
-    tw.Frame(int(std::ceil(loop * 60 * 3)) + 1);
+    const int framesPerLoop = int(std::lround(b.m_Animator->clips[1].length * 60));
+    tw.Frame(3 * framesPerLoop - 5);
+    EXPECT_EQ(CountObjects("PenaltyLabel"), 0);
+    tw.Frame(10);
     EXPECT_EQ(CountObjects("PenaltyLabel"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A sprite name that begins with "_" leaves the block without a weight: it is
+// reported, and such a block neither suffers nor causes damage.
+TEST_F(BlockOverload, BlockWithoutWeightIsReportedAndTakesNoDamage) {
+    blockbase& low = Place(Shape("nameless", blocktest::kBar3, ""), {2, 0});
+    EXPECT_TRUE(tw.Logged("blockbase: Block_nameless has no weight"));
+    EXPECT_EQ(low.WeightCharacter(), u'\0');
+    blockbase& top = Spawn(Shape("top", blocktest::kDot, "2"), {3, 3});
+    top.m_Mode = eBlockJobMode::eMODE_FREEDOWN;
+    tw.Frame(20);
+    ASSERT_TRUE(top.m_Stoping);
+    EXPECT_FALSE(low.m_warning->activeSelf());
+    EXPECT_FALSE(low.m_danger->activeSelf());
+    EXPECT_EQ(low.m_Animator->currentState(), "item_stop");
 }
 
 } // namespace
