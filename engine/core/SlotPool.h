@@ -8,6 +8,9 @@ namespace engine {
 
 template <class T> class SlotPool {
 public:
+    // Slots start at `firstGen`; each world passes its own, so a handle kept
+    // from an earlier world never matches a slot of this one.
+    explicit SlotPool(std::uint32_t firstGen = 1) : firstGen_(firstGen == 0 ? 1 : firstGen) {}
     SlotId Insert(T* p) {
         std::uint32_t index;
         if (!free_.empty()) {
@@ -15,7 +18,7 @@ public:
             free_.pop_back();
         } else {
             index = std::uint32_t(slots_.size());
-            slots_.push_back({});
+            slots_.push_back({nullptr, firstGen_});
         }
         slots_[index].ptr = p;
         return SlotId{index, slots_[index].gen};
@@ -39,6 +42,7 @@ private:
         T* ptr = nullptr;
         std::uint32_t gen = 1;
     };
+    std::uint32_t firstGen_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
 };

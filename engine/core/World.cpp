@@ -12,9 +12,14 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
-}
+std::uint32_t g_worldSerial = 0;
+// Generations of a new world's slots start far from those of earlier worlds.
+std::uint32_t FirstGeneration() { return 1 + (++g_worldSerial) * 0x10000u; }
+} // namespace
 
-World::World() : touch_(std::make_unique<TouchManager>()) {
+World::World()
+    : objects_(FirstGeneration()), components_(FirstGeneration()), routines_(FirstGeneration()),
+      touch_(std::make_unique<TouchManager>()) {
     previous_ = g_current;
     g_current = this;
 }
