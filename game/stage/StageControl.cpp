@@ -138,8 +138,7 @@ void StageControl::BornPanel() {
         if (copy) engine::Destroy(copy);
         return;
     }
-    copy->transform().SetParent({}, true);
-    copy->transform().SetPosition({x, y, 0});
+    copy->transform().SetPosition({x, y, 0}); // a copy made without a parent is at the scene root
     b->m_StageControl = engine::Ref<StageControl>(this);
     b->m_TargetIndex = 0;
     b->m_MoveCounter = 0;
