@@ -11,13 +11,6 @@ using stagetest::StageWorld;
 
 namespace {
 
-// One block waits in the spawn area, so the stage cannot end by itself.
-StageWorld TimedStage(int minutes, int seconds, std::vector<GameDatas> more = {}) {
-    std::vector<GameDatas> stages{Stage({BlockTemplate("Waiting", {{0, 0}})}, minutes, seconds)};
-    for (auto& s : more) stages.push_back(s);
-    return StageWorld(std::move(stages));
-}
-
 float BarScale(StageWorld& sw) { return sw.stage->m_TimeProgressBar->transform().localScale.x; }
 
 } // namespace
