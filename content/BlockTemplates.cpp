@@ -24,6 +24,26 @@ constexpr float kDamageLoopSeconds = 0.5f;
 constexpr float kShakeUnits = 0.06f;
 const engine::Color kDamageTint{1.0f, 0.35f, 0.35f, 1.0f};
 
+// Keeps the digits of a block's cells upright while the block turns: each
+// listed sprite node takes the opposite of the pivot's turn, and each holder
+// node puts the turn back for the nodes under it.
+class UprightSprites : public engine::Component {
+public:
+    const char* TypeName() const override { return "UprightSprites"; }
+    engine::GameObjectRef pivot;
+    std::vector<engine::GameObjectRef> upright;
+    std::vector<engine::GameObjectRef> holders;
+
+    void Update() override {
+        if (!pivot) return;
+        const float turn = pivot->transform().localAngle;
+        for (const auto& node : upright)
+            if (node) node->transform().localAngle = -turn;
+        for (const auto& node : holders)
+            if (node) node->transform().localAngle = turn;
+    }
+};
+
 struct Bounds {
     glm::vec2 low{0, 0};  // lower-left corner of the lowest, leftmost cell
     glm::vec2 high{0, 0}; // upper-right corner of the highest, rightmost cell
@@ -53,20 +73,25 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& a
     return r;
 }
 
-// One outline: a node at the first cell that shows it, the other cells as its children.
+// One outline: a node at the first cell that shows it; the other cells hang
+// from a holder node under it, so that each cell's sprite can stay upright.
 engine::GameObject& BuildOutline(engine::World& w, const std::string& name, engine::GameObjectRef parent,
                                  const std::vector<glm::vec2>& cellsFromCenter, const std::string& art, int order,
                                  engine::Color color, blockbase& block,
-                                 std::vector<engine::Ref<engine::SpriteRenderer>>* collected) {
+                                 std::vector<engine::Ref<engine::SpriteRenderer>>* collected, UprightSprites& upright) {
     engine::GameObject& outline = w.CreateObject(name, parent);
     outline.transform().localPosition = {cellsFromCenter.front(), 0};
     auto& first = AddSprite(outline, art, order, color, block);
     if (collected) collected->push_back(&first);
+    upright.upright.push_back(outline.ref());
+    engine::GameObject& holder = w.CreateObject(name + "Cells", outline.ref());
+    upright.holders.push_back(holder.ref());
     for (std::size_t i = 1; i < cellsFromCenter.size(); ++i) {
-        engine::GameObject& cell = w.CreateObject(name + std::to_string(i), outline.ref());
+        engine::GameObject& cell = w.CreateObject(name + std::to_string(i), holder.ref());
         cell.transform().localPosition = {cellsFromCenter[i] - cellsFromCenter.front(), 0};
         auto& r = AddSprite(cell, art, order, color, block);
         if (collected) collected->push_back(&r);
+        upright.upright.push_back(cell.ref());
     }
     return outline;
 }
@@ -126,13 +151,15 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
 
     // The look: sprites only, scaled as a whole about the pivot.
     engine::GameObject& look = w.CreateObject("Look", pivot.ref());
+    auto& upright = look.AddComponent<UprightSprites>();
+    upright.pivot = pivot.ref();
     block.m_ScaleObjects.push_back(look.ref());
     std::vector<engine::Ref<engine::SpriteRenderer>> frames;
     block.m_BaseFrame = BuildOutline(w, "BaseFrame", look.ref(), cellsFromCenter, data.weight + "_frame", kOrderBase,
-                                     data.color, block, &frames)
+                                     data.color, block, &frames, upright)
                             .ref();
     block.m_SelectFrame = BuildOutline(w, "SelectFrame", look.ref(), cellsFromCenter, "select_frame", kOrderSelect,
-                                       engine::Color{}, block, nullptr)
+                                       engine::Color{}, block, nullptr, upright)
                               .ref();
     const glm::vec2 middleFromCenter = bounds.middle() - center;
     engine::GameObject& warning = w.CreateObject("Warning", look.ref());

@@ -189,6 +189,24 @@ TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
     EXPECT_EQ(Root(b), glm::vec2(3, 4)); // the root never moves
 }
 
+TEST_F(BlockTurn, DigitsStayUprightOverTheirCells) {
+    blockbase& b = Put(Shape("ell", blocktest::kEll), {3, 4});
+    b.TouchMoveStart({3.5f, 4.5f});
+    tw.Frame(6); // full size
+    for (int turn = 1; turn <= 3; ++turn) {
+        b.TouchRotate();
+        tw.Frame();
+        Cells drawn;
+        for (const auto& r : b.m_SpriteRenderers) {
+            if (r->sprite->name != "1_frame") continue;
+            const engine::Transform& t = r->gameObject().transform();
+            EXPECT_NEAR(std::remainder(t.angle(), 360.0f), 0, 1e-3f) << turn;
+            drawn.insert({stage->CalcIndexX(t.position().x), stage->CalcIndexY(t.position().y)});
+        }
+        EXPECT_EQ(drawn, Under(b)) << turn;
+    }
+}
+
 TEST_F(BlockTurn, TurnThatDoesNotFitChangesNothingButTheHint) {
     blockbase& b = Place(Shape("bar", blocktest::kBar3), {2, 0});
     b.TouchMoveStart({2.5f, 0.5f});
