@@ -4,6 +4,7 @@
 #include "content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/UI.h"
 #include "engine/testing/TestWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/StageControl.h"
@@ -88,4 +89,42 @@ TEST(StageScenario, FirstStageCompletedLineByLineEndsInTheResultScene) {
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(ParamInt(gm->GlobalParamTable(GameManager::STAGE_NUMBER)), 1);
     EXPECT_EQ(ParamInt(gm->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT)), 10);
+}
+
+TEST(StageScenario, TimeUpRetryButtonReloadsTheStageWithTheSameManager) {
+    engine::testing::TestWorld tw;
+    content::RegisterScenes(tw.world);
+    tw.world.LoadSceneAsync("Stage02");
+    for (int i = 0; i < 20 && !engine::World::current().FindObjectOfType<StageControl>(); ++i) tw.Frame();
+    StageControl* stage = engine::World::current().FindObjectOfType<StageControl>();
+    ASSERT_NE(stage, nullptr);
+    for (int i = 0; i < 20 && !stage->m_ActiveStartMessage; ++i) tw.Frame();
+    tw.world.Send("StageControl", "TouchStartPanel");
+    for (int i = 0; i < 4000 && !stage->m_TimeUpFlag; ++i) tw.Frame();
+    ASSERT_TRUE(stage->m_TimeUpFlag);
+    tw.Frame(180);
+    engine::GameObjectRef retry = engine::Find("RetryButton");
+    ASSERT_TRUE(retry) << "the time-up buttons are shown";
+
+    // A tap on the retry button, through the same pointer path a finger takes.
+    float x, y, w, h;
+    retry->GetComponent<engine::UIRect>()->ScreenRect(x, y, w, h);
+    const glm::vec2 centre{x + w / 2, y + h / 2};
+    const engine::Ref<StageControl> before(stage);
+    tw.Down(1, centre);
+    tw.Frame();
+    tw.Up(1, centre);
+    tw.Frame();
+    for (int i = 0; i < 5 && before; ++i) tw.Frame();
+    EXPECT_FALSE(before) << "the old controller went with its scene";
+    StageControl* again = engine::World::current().FindObjectOfType<StageControl>();
+    ASSERT_NE(again, nullptr);
+    // The manager survived the load, so the new set-up runs straight through.
+    EXPECT_TRUE(again->m_ActiveStartMessage);
+    EXPECT_EQ(engine::World::current().FindObjectsOfType<GameManager>().size(), 1u);
+    EXPECT_EQ(tw.LogCount("NowScene is [Stage02}"), 2);
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(ParamInt(gm->GlobalParamTable(GameManager::STAGE_NUMBER)), 0) << "a retry keeps the stage";
+    EXPECT_FALSE(again->m_TimeUpFlag);
+    EXPECT_EQ(again->m_BornObjects.size(), 2u);
 }
