@@ -171,7 +171,9 @@ TEST_F(BlockPenalty, EveryThirdCountedCallCostsTenAndPausedCallsDoNotCount) {
     for (int i = 0; i < 6; ++i) b.gameObject().SendMessage("DamegeLoop");
     EXPECT_EQ(labels(), 3);
     for (const auto& o : tw.world.HierarchyOrder())
-        if (o->name == "PenaltyLabel") EXPECT_EQ(o->GetComponent<engine::UIText>()->text, "-10");
+        if (o->name == "PenaltyLabel") {
+            EXPECT_EQ(o->GetComponent<engine::UIText>()->text, "-10");
+        }
 }
 
 TEST_F(BlockPenalty, DamageAnimationCostsTenEveryThreeLoops) {

@@ -182,7 +182,9 @@ TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
             const glm::vec3 p = cell->transform().position();
             EXPECT_TRUE(pick->OverlapPoint({p.x, p.y})) << turn;
         }
-        if (turn < 4) EXPECT_NE(Owned(b), start) << turn;
+        if (turn < 4) {
+            EXPECT_NE(Owned(b), start) << turn;
+        }
     }
     EXPECT_EQ(b.m_Center->transform().localAngle, 0);
     EXPECT_EQ(Owned(b), start);
