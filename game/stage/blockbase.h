@@ -99,7 +99,7 @@ public:
     void TouchMoveEnd();
     void TouchRotate();
 
-    // The running scale animations (for inspection).
+    // Whether a scale animation is running (tests and state dumps read it).
     bool scaleUpRunning() const;
     bool scaleDownRunning() const;
 
