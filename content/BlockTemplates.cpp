@@ -151,7 +151,7 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
 
     // The look: sprites only, scaled as a whole about the pivot.
     engine::GameObject& look = w.CreateObject("Look", pivot.ref());
-    auto& upright = look.AddComponent<UprightSprites>();
+    auto& upright = root.AddComponent<UprightSprites>();
     upright.pivot = pivot.ref();
     block.m_ScaleObjects.push_back(look.ref());
     std::vector<engine::Ref<engine::SpriteRenderer>> frames;
