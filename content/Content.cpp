@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/StageData.h"
+
 namespace content {
 namespace {
 std::string& Dir() {
@@ -12,6 +14,8 @@ const std::string& ContentDir() { return Dir(); }
 void SetContentDir(std::string dir) { Dir() = std::move(dir); }
 
 void RegisterScenes(engine::World& world) {
+    // Check the data at start-up, so a bad file stops the program before any scene plays.
+    LoadedStages();
     world.RegisterScene("Title", BuildTitleScene);
     world.RegisterScene("Result", BuildResultScene);
     world.RegisterScene("Stage02", BuildStage02Scene);
