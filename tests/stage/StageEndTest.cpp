@@ -166,3 +166,24 @@ TEST(StageEnd, ABlockThatIsHeldOrFallingKeepsTheStageGoing) {
     sw.tw.Frame(5);
     EXPECT_FALSE(sw.stage->m_AllEndFlag);
 }
+
+TEST(StageStart, ATemplateWithoutABlockIsReportedAndTheRestStillSpawn) {
+    engine::Template bare{"Bare", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Bare"); }};
+    StageWorld sw{Stages(1, {BlockTemplate("A", {{0, 0}}), bare, BlockTemplate("B", {{0, 0}})})};
+    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i) sw.tw.Frame();
+    ASSERT_TRUE(sw.stage->m_ActiveStartMessage) << "the set-up does not hang on the bad template";
+    EXPECT_TRUE(sw.tw.Logged("StageControl: block template \"Bare\" carries no blockbase"));
+    ASSERT_EQ(sw.stage->m_BornObjects.size(), 2u);
+    EXPECT_EQ(sw.Block(1).m_EntryIndex, 1);
+    EXPECT_EQ(sw.stage->m_SortIndexTable, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(StageStart, WithoutTutorialPicturesTheStartPanelStillWorks) {
+    auto noPictures = [](StageControl& s) { s.m_StageTutorial.clear(); };
+    StageWorld sw{Stages(3, {BlockTemplate("A", {{0, 0}})}), 2, noPictures};
+    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i) sw.tw.Frame();
+    ASSERT_TRUE(sw.stage->m_ActiveStartMessage);
+    sw.stage->TouchStartPanel();
+    sw.tw.Frame(2);
+    EXPECT_TRUE(sw.stage->m_Init);
+}
