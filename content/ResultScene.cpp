@@ -1,5 +1,6 @@
 // The result scene: the stage just played, its reward, bonus and total, one of
 // three ranks, and a tap anywhere to play on.
+#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/UiParts.h"
@@ -46,6 +47,7 @@ void BuildResultScene(World& w) {
     auto& camera = cameraObj.AddComponent<engine::Camera>();
     camera.orthographicSize = 6.67f;
     camera.backgroundColor = kBackground;
+    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
 
     GameObject& controller = w.CreateObject("Result");
     auto& result = controller.AddComponent<ResultControl>();

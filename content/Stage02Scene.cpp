@@ -5,6 +5,7 @@
 // World units: one board cell per unit, board cells x 0..10, y 0..10. The
 // camera shows y -2.0..19.2, so the clock sits under the board and the stage
 // name and score over the spawn area.
+#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/StageData.h"
@@ -141,6 +142,7 @@ void BuildStage02Scene(World& w) {
     auto& camera = cameraObj.AddComponent<engine::Camera>();
     camera.orthographicSize = kHalfHeight;
     camera.backgroundColor = kBackground;
+    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
 
     // The board and the spawn area behind the blocks.
     GameObject& field = w.CreateObject("Field");

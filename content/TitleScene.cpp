@@ -1,5 +1,6 @@
 // The title scene: the game's name over a small pile of weighted blocks, and a
 // tap anywhere to start.
+#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/UiParts.h"
@@ -61,6 +62,7 @@ void BuildTitleScene(World& w) {
     auto& camera = cameraObj.AddComponent<engine::Camera>();
     camera.orthographicSize = 6.67f;
     camera.backgroundColor = kBackground;
+    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
 
     GameObject& controller = w.CreateObject("Title");
     controller.AddComponent<Title>().m_GameManagerTemplate = GameManagerTemplate();
