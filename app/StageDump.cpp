@@ -20,7 +20,9 @@ json DumpParams() {
     if (!VaroLib::Pattern::SingletonBehaviour<GameManager>::isInstance()) return out;
     GameManager* gm = VaroLib::Pattern::SingletonBehaviour<GameManager>::Instance();
     if (!gm) return out;
-    for (auto& [key, value] : gm->m_GlobalParam) {
+    for (auto& entry : gm->m_GlobalParam) {
+        const std::string& key = entry.first;
+        const GlobalParamValue& value = entry.second;
         std::visit(
             [&](auto&& v) {
                 using T = std::decay_t<decltype(v)>;
