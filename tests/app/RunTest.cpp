@@ -1,0 +1,147 @@
+// The ballast command run as a player or CI would run it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BallastRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path File(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    RunResult Run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string cmd = std::string("'") + BALLAST_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.stdoutText = ReadFile(out);
+        r.stderrText = ReadFile(err);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+bool HasLogLine(const nlohmann::json& dump, const std::string& text) {
+    for (auto& l : dump["log"])
+        if (l["text"] == text) return true;
+    return false;
+}
+
+const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o["name"] == name) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(BallastRun, TitleTapLoadsTheStageAndTheManagerGoesBackToIdle) {
+    const fs::path replay = File("tap.replay", "# tap the title once the manager is up\n"
+                                               "10 send Title OnClickScreen\n");
+    RunResult r = Run("--headless --frames 20 --replay '" + replay.string() + "' --dump-state -");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto dump = nlohmann::json::parse(r.stdoutText);
+    EXPECT_EQ(dump["frame"], 20);
+    EXPECT_EQ(dump["scene"], "Stage02");
+    EXPECT_TRUE(HasLogLine(dump, "NowScene is [Title}"));
+    EXPECT_TRUE(HasLogLine(dump, "NowScene is [Stage02}"));
+    EXPECT_EQ(dump["params"]["STAGE_NUMBER"], 0);
+    const nlohmann::json* mask = FindObject(dump, "Mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ((*mask)["active"], false);
+    ASSERT_TRUE(dump.contains("stage"));
+    EXPECT_EQ(dump["stage"]["board"].size(), 10u);
+    EXPECT_EQ(dump["stage"]["board"][0].size(), 10u);
+    EXPECT_FALSE(dump["stage"]["blocks"].empty());
+    EXPECT_EQ(dump["stage"]["blocks"][0]["mode"], "eMODE_STOP");
+}
+
+TEST_F(BallastRun, SameSeedContentAndReplayGiveTheSameDumpByteForByte) {
+    const fs::path replay = File("play.replay", "10 send Title OnClickScreen\n"
+                                                "30 send StageControl TouchStartPanel\n"
+                                                "40 down 0 world 3 12.5\n"
+                                                "44 move 0 world 3 8\n"
+                                                "48 move 0 world 4 7\n"
+                                                "52 up 0\n");
+    const std::string args = "--headless --frames 200 --seed 42 --replay '" + replay.string() + "' --dump-state ";
+    RunResult a = Run(args + "'" + (dir_ / "a.json").string() + "'");
+    RunResult b = Run(args + "'" + (dir_ / "b.json").string() + "'");
+    ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+    ASSERT_EQ(b.exitCode, 0) << b.stderrText;
+    const std::string da = ReadFile(dir_ / "a.json"), db = ReadFile(dir_ / "b.json");
+    EXPECT_FALSE(da.empty());
+    EXPECT_EQ(da, db);
+    RunResult c = Run("--headless --frames 200 --seed 43 --replay '" + replay.string() + "' --dump-state -");
+    EXPECT_NE(c.stdoutText, da) << "another seed should place the blocks elsewhere";
+}
+
+TEST_F(BallastRun, BadInputStopsWithOneMessageAndExitCode2) {
+    const fs::path badReplay = File("bad.replay", "5 down 0 world 1 2\n6 fly 0\n");
+    RunResult r = Run("--headless --replay '" + badReplay.string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("bad.replay:2:"), std::string::npos) << r.stderrText;
+
+    r = Run("--headless --scene Nowhere");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("Nowhere"), std::string::npos) << r.stderrText;
+
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content);
+    fs::copy_file(fs::path(BALLAST_SOURCE_DIR) / "content" / "blocks.json", content / "blocks.json");
+    std::ofstream(content / "stages.json") << "{ \"stages\": [ }";
+    r = Run("--headless --content '" + content.string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("stages.json"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("line 1"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+}
+
+TEST_F(BallastRun, HeadlessScreenshotIsAPngOfTheScreenSize) {
+    const fs::path png = dir_ / "title.png";
+    RunResult r = Run("--headless --frames 5 --screen 360x640 --screenshot '" + png.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(std::uint8_t(bytes[at])) << 24) | (unsigned(std::uint8_t(bytes[at + 1])) << 16) |
+               (unsigned(std::uint8_t(bytes[at + 2])) << 8) | unsigned(std::uint8_t(bytes[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 360u);
+    EXPECT_EQ(be32(20), 640u);
+}
