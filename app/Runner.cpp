@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,8 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Taken while the program loads, before main: the start of "time to first frame".
+const Clock::time_point g_processStart = Clock::now();
 
 // Queues one replay event for the input step of the current frame. World
 // points go through the main camera at delivery, as a finger's would.
@@ -78,6 +81,34 @@ bool WriteDump(engine::World& world, const std::string& path, std::ostream& out,
 }
 
 std::uint64_t SeedFromClock() { return std::uint64_t(Clock::now().time_since_epoch().count()); }
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// BALLAST_FRAME_STATS=1 prints what a frame costs: for measuring, not for play.
+struct FrameStats {
+    bool on = std::getenv("BALLAST_FRAME_STATS") != nullptr;
+    double firstPresentMs = -1;
+    double cpuAtFrame2 = 0;
+    int framesMeasured = 0;
+    void Presented(int frame) {
+        if (!on) return;
+        if (firstPresentMs < 0)
+            firstPresentMs = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+        if (frame == 1) cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
+        else ++framesMeasured;
+    }
+    void Report(std::ostream& err) const {
+        if (!on) return;
+        const double perFrame = framesMeasured > 0 ? (ThreadCpuSeconds() - cpuAtFrame2) * 1000.0 / framesMeasured : 0;
+        err << fmt::format("frame stats: first frame presented {:.1f} ms after start; main-thread CPU {:.3f} ms "
+                           "per frame over {} frames\n",
+                           firstPresentMs, perFrame, framesMeasured);
+    }
+};
 
 } // namespace
 
@@ -147,6 +178,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     const int frames = options.frames.value_or(options.headless ? lastReplayFrame : 0); // 0: until quit
     world.LoadSceneAsync(options.scene);
 
+    FrameStats stats;
     const auto start = Clock::now();
     auto previous = start;
     std::size_t next = 0;
@@ -168,6 +200,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 #ifdef BALLAST_HAS_BACKEND
             if (backend && !options.headless) {
                 backend->Present();
+                stats.Presented(frame);
                 backend->PaceFrame(engine::Time::targetFrameRate());
             }
 #endif
@@ -178,6 +211,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    stats.Report(err);
     int code = 0;
 #ifdef BALLAST_HAS_BACKEND
     if (backend && !options.screenshotPath.empty()) {
