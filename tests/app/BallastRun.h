@@ -1,0 +1,86 @@
+#pragma once
+// Runs the ballast command in a temporary folder, as a player or CI would.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace runtest {
+
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+inline std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BallastRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path File(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    RunResult Run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string cmd = std::string("'") + BALLAST_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.stdoutText = ReadFile(out);
+        r.stderrText = ReadFile(err);
+        return r;
+    }
+
+    // Plays `replay` headless for `frames` frames and returns the state dump.
+    nlohmann::json Play(const std::string& replay, int frames, const std::string& extra = "--seed 1") {
+        const fs::path file = File("play.replay", replay);
+        RunResult r = Run("--headless --frames " + std::to_string(frames) + " " + extra + " --replay '" +
+                          file.string() + "' --dump-state -");
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        if (r.exitCode != 0) return nlohmann::json::object();
+        return nlohmann::json::parse(r.stdoutText);
+    }
+
+    fs::path dir_;
+};
+
+inline bool HasLogLine(const nlohmann::json& dump, const std::string& text) {
+    for (auto& l : dump["log"])
+        if (l["text"] == text) return true;
+    return false;
+}
+
+inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o["name"] == name) return &o;
+    return nullptr;
+}
+
+
+} // namespace runtest
