@@ -57,8 +57,17 @@ void blockbase::TouchMoveUpdate(glm::vec2 NewPos) {
     }
     // Beside the board: within the spawn area's width and not above its top.
     float bound = 0;
+    const glm::vec3 asked = d;
     if (!stage.ScreenXLimitCheck(p.x + d.x, bound)) d.x = 0;
     if (!stage.ScreenYMaxCheck(p.y + d.y)) d.y = 0;
+    // A move cut short by the limits may end over the board after all (a finger
+    // beside the board, level with it): there only free places may be taken, or
+    // two blocks would be written on the same cells.
+    if (d != asked && stage.BoxAreaCheck(m_HitCheckData, d, 0) &&
+        stage.BoxCheck(m_HitCheckData, d, 0, m_EntryIndex) != StageControl::tAREA_ERRCODE::ERRCODE_NONE) {
+        stage.BoxUpdate(m_HitCheckData, still, 0, m_EntryIndex);
+        return;
+    }
     stage.BoxUpdate(m_HitCheckData, d, 0, m_EntryIndex);
     MoveRoot(d);
     if (stage.ScreenYMinCheck(p.y + d.y)) {

@@ -120,6 +120,33 @@ TEST_F(BlockDrag, OverTheBoardOnlyFreePlacesAreTaken) {
     EXPECT_EQ(stage->m_BoxHit[0].xdata[5], 0); // the other block was never overwritten
 }
 
+// A finger beside the board, level with it: the spawn-area limit keeps the
+// block's x, which brings it down over the board. It may take free cells
+// there, never the cells of another block.
+TEST_F(BlockDrag, BesideTheBoardAMoveCutShortByTheLimitsTakesOnlyFreeCells) {
+    blockbase& obstacle = Place(Shape("obstacle", blocktest::kDot), {4, 0});
+    struct Case {
+        const char* what;
+        glm::vec2 finger; // world point, with the root at (4, 12)
+        glm::vec2 root;
+        std::set<std::pair<int, int>> owned;
+    };
+    const Case cases[] = {
+        {"onto the other block", {-5.5f, 0.5f}, {4, 12}, {}},
+        {"onto a free cell above it", {-5.5f, 2.5f}, {4, 2}, {{4, 2}}},
+    };
+    blockbase& b = Spawn(Shape("held", blocktest::kDot), {4, 12});
+    b.TouchMoveStart({4.5f, 12.5f});
+    for (const Case& c : cases) {
+        stage->BoxUpdate(b.m_HitCheckData, {0, 0, 0}, 0, -1);
+        b.transform().SetPosition({4, 12, 0});
+        b.TouchMoveUpdate(c.finger);
+        EXPECT_EQ(Root(b), c.root) << c.what;
+        EXPECT_EQ(Owned(b), c.owned) << c.what;
+        EXPECT_EQ(Owned(obstacle), (std::set<std::pair<int, int>>{{4, 0}})) << c.what;
+    }
+}
+
 // --- drop ---------------------------------------------------------------------------
 
 class BlockDrop : public BlockBoard {};
