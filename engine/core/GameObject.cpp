@@ -7,10 +7,7 @@
 
 namespace engine {
 
-GameObject* ResolveObject(SlotId id) { return World::exists() ? World::current().ResolveObject(id) : nullptr; }
-Component* ResolveComponent(SlotId id) {
-    return World::exists() ? World::current().ResolveComponent(id) : nullptr;
-}
+// ResolveObject and ResolveComponent live in World.cpp, next to the current world.
 GameObjectRef::GameObjectRef(GameObject* obj) : id_(obj ? obj->id() : SlotId{}) {}
 SlotId ComponentSlot(const Component* c);
 
@@ -41,6 +38,7 @@ struct Affine {
 
 // Quarter turns are exact so that cells never drift when blocks turn.
 void SinCos(float degrees, float& s, float& c) {
+    if (degrees == 0) { s = 0; c = 1; return; } // most nodes are not turned: skip the fmod
     const float r = std::fmod(degrees, 360.0f);
     const float q = r < 0 ? r + 360.0f : r;
     if (q == 0) { s = 0; c = 1; return; }

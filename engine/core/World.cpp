@@ -38,6 +38,10 @@ World& World::current() {
 }
 bool World::exists() { return g_current != nullptr; }
 
+// Every checked reference resolves through these: one look at the current world.
+GameObject* ResolveObject(SlotId id) { return g_current ? g_current->ResolveObject(id) : nullptr; }
+Component* ResolveComponent(SlotId id) { return g_current ? g_current->ResolveComponent(id) : nullptr; }
+
 bool World::Contact::operator<(const Contact& o) const {
     if (trigger.index != o.trigger.index) return trigger.index < o.trigger.index;
     if (trigger.gen != o.trigger.gen) return trigger.gen < o.trigger.gen;

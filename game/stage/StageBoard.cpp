@@ -34,30 +34,56 @@ std::int32_t* CellOf(std::vector<StageControl::hitrecord>& rows, std::int32_t y,
     return std::size_t(x) < xdata.size() ? &xdata[std::size_t(x)] : nullptr;
 }
 
+// The candidate places of the cells of one placement call: each cell moved by
+// `hitVector`, then turned by `rotate` degrees about its parent node. The turn
+// is worked out once per call and the parent's world place once per parent
+// (a block's cells share theirs), since every block runs these every frame.
+class Candidates {
+public:
+    Candidates(glm::vec3 hitVector, float rotate) : move_(hitVector) {
+        const float rad = rotate * 3.14159265358979f / 180.0f;
+        cs_ = std::cos(rad);
+        sn_ = std::sin(rad);
+    }
+
+    glm::vec3 Of(const engine::GameObject& cell) {
+        const engine::Transform& t = cell.transform();
+        const engine::GameObjectRef parent = t.parent();
+        if (!(parent == parent_)) {
+            parent_ = parent;
+            const engine::GameObject* p = parent.get();
+            p_ = p ? p->transform().position() : glm::vec3(0, 0, 0);
+        }
+        const glm::vec3 d = (t.position() - p_) + move_;
+        const glm::vec3 r{d.x * cs_ - d.y * sn_, d.x * sn_ + d.y * cs_, d.z};
+        return p_ + r;
+    }
+
+private:
+    glm::vec3 move_;
+    float cs_ = 1, sn_ = 0;
+    engine::GameObjectRef parent_; // none: a cell without a parent turns about the origin
+    glm::vec3 p_{0, 0, 0};
+};
+
 } // namespace
 
 std::int32_t StageControl::CalcIndexX(float indata) const { return CalcIndex(indata); }
 std::int32_t StageControl::CalcIndexY(float indata) const { return CalcIndex(indata); }
 
 glm::vec3 StageControl::CandidatePosition(const engine::GameObjectRef& cell, glm::vec3 hitVector, float rotate) const {
-    const engine::Transform& t = cell->transform();
-    const engine::GameObjectRef parent = t.parent();
-    const glm::vec3 p = parent ? parent->transform().position() : glm::vec3(0, 0, 0);
-    const glm::vec3 c = t.position();
-    const glm::vec3 d = (c - p) + hitVector;
-    const float rad = rotate * 3.14159265358979f / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
-    const glm::vec3 r{d.x * cs - d.y * sn, d.x * sn + d.y * cs, d.z};
-    return p + r;
+    Candidates candidates(hitVector, rotate);
+    return candidates.Of(*cell);
 }
 
 StageControl::tAREA_ERRCODE StageControl::BoxCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate,
                                                    std::int32_t setindex) {
     inhitdata.m_HitNumbers.clear();
+    Candidates candidates(hitVector, rotate);
     for (std::size_t i = 0; i < inhitdata.m_Positions.size(); ++i) {
-        const engine::GameObjectRef& cell = inhitdata.m_Positions[i];
+        const engine::GameObject* cell = inhitdata.m_Positions[i].get();
         if (!cell) continue;
-        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const glm::vec3 pos = candidates.Of(*cell);
         const std::int32_t x = CalcIndexX(pos.x);
         if (x < 0) return tAREA_ERRCODE::ERRCODE_AREAOUTXL;
         if (x >= tX_SIZE) return tAREA_ERRCODE::ERRCODE_AREAOUTXR;
@@ -74,9 +100,11 @@ StageControl::tAREA_ERRCODE StageControl::BoxCheck(tHitCheck& inhitdata, glm::ve
 
 void StageControl::BoxUpdate(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate, std::int32_t setindex) {
     inhitdata.m_HitNumbers.clear();
-    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+    Candidates candidates(hitVector, rotate);
+    for (const engine::GameObjectRef& ref : inhitdata.m_Positions) {
+        const engine::GameObject* cell = ref.get();
         if (!cell) continue;
-        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const glm::vec3 pos = candidates.Of(*cell);
         const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y);
         if (x < 0 || x >= tX_SIZE || y < 0 || y >= tY_SIZE) continue;
         if (std::int32_t* owner = CellOf(m_BoxHit, y, x)) *owner = setindex;
@@ -86,10 +114,11 @@ void StageControl::BoxUpdate(tHitCheck& inhitdata, glm::vec3 hitVector, float ro
 bool StageControl::BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {
     inhitdata.m_HitNumbers.clear();
     int counter = 0;
+    Candidates candidates(hitVector, rotate);
     for (std::size_t i = 0; i < inhitdata.m_Positions.size(); ++i) {
-        const engine::GameObjectRef& cell = inhitdata.m_Positions[i];
+        const engine::GameObject* cell = inhitdata.m_Positions[i].get();
         if (!cell) continue;
-        const glm::vec3 pos = CandidatePosition(cell, hitVector, rotate);
+        const glm::vec3 pos = candidates.Of(*cell);
         const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y);
         engine::Log::Info(fmt::format("index:{}  X={}  Y={}", i, x, y));
         if (y < 0 || (x >= 0 && x < tX_SIZE && y < tY_SIZE)) ++counter;
@@ -99,9 +128,11 @@ bool StageControl::BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float
 
 bool StageControl::BoxAreaOUTXCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {
     inhitdata.m_HitNumbers.clear();
-    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
+    Candidates candidates(hitVector, rotate);
+    for (const engine::GameObjectRef& ref : inhitdata.m_Positions) {
+        const engine::GameObject* cell = ref.get();
         if (!cell) continue;
-        const std::int32_t x = CalcIndexX(CandidatePosition(cell, hitVector, rotate).x);
+        const std::int32_t x = CalcIndexX(candidates.Of(*cell).x);
         if (x < 0 || x >= tX_SIZE) return true;
     }
     return false;
