@@ -1,0 +1,298 @@
+// The real scenes drawn headless through the software renderer, checked by
+// what a player has to see: colours and ink where things stand, not golden
+// images. Every shot is written to the test's temporary folder for review;
+// with BALLAST_UPDATE_SCREENSHOTS=1 the README pictures in docs/screenshots
+// are rewritten too.
+#include "content/Art.h"
+#include "content/Content.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UI.h"
+#include "game/flow/ResultControl.h"
+#include "game/stage/StageControl.h"
+#include "game/stage/blockbase.h"
+#include "tests/flow/FlowFixture.h"
+#include "tests/render/RenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using render_test::Rgba;
+using render_test::Unpack;
+
+struct ScreenBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels, x1 and y1 excluded
+};
+
+ScreenBox BoxOf(const engine::GameObjectRef& uiObject) {
+    float x = 0, y = 0, w = 0, h = 0;
+    uiObject->GetComponent<engine::UIRect>()->ScreenRect(x, y, w, h);
+    return {int(x), int(y), int(x + w), int(y + h)};
+}
+
+int Brightness(Rgba p) { return (p.r + p.g + p.b) / 3; }
+bool IsBlack(Rgba p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+
+bool Close(Rgba a, Rgba b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A sprite's texel at (u, v) in 0..1 (v up), tinted as its renderer draws it.
+Rgba TintedTexel(const engine::Sprite& sprite, glm::vec2 uv, engine::Color tint) {
+    const engine::Texture& t = *sprite.texture;
+    const Rgba p = Unpack(t.Get(int(uv.x * float(t.width - 1)), int(uv.y * float(t.height - 1))));
+    return {int(float(p.r) * tint.r + 0.5f), int(float(p.g) * tint.g + 0.5f), int(float(p.b) * tint.b + 0.5f), p.a};
+}
+
+class GameScreenshot : public ::testing::Test {
+protected:
+    void Open(int width = 750, int height = 1334) {
+        backend = std::make_unique<engine::SdlBackend>(
+            engine::BackendOptions{.headless = true, .width = width, .height = height});
+        ASSERT_TRUE(backend->ok()) << backend->error();
+        backend->PumpEvents(tw.world); // the world takes the surface's size
+        tw.world.onRender = [this](engine::World& w) { backend->Render(w); };
+        content::RegisterScenes(tw.world);
+    }
+
+    // Grabs the last frame and writes it as `name`.png for reviewers.
+    void Capture(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string folder = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : folder)
+            if (c == '/') c = '_';
+        const auto dir = std::filesystem::temp_directory_path() / "ballast_screenshots" / folder;
+        std::filesystem::create_directories(dir);
+        const auto path = dir / (name + ".png");
+        ASSERT_TRUE(backend->SaveScreenshot(path.string(), why)) << why;
+        RecordProperty(name, path.string());
+        if (const char* update = std::getenv("BALLAST_UPDATE_SCREENSHOTS"); update && std::string(update) == "1") {
+            const auto docs = std::filesystem::path(BALLAST_SOURCE_DIR) / "docs" / "screenshots";
+            std::filesystem::create_directories(docs);
+            ASSERT_TRUE(backend->SaveScreenshot((docs / (name + ".png")).string(), why)) << why;
+        }
+    }
+
+    Rgba At(int x, int y) const { return Unpack(frame.Get(x, y)); }
+    Rgba AtWorld(glm::vec2 world) const {
+        const glm::vec3 s = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
+        return At(int(s.x), int(s.y));
+    }
+    glm::vec2 Screen(glm::vec2 world) const {
+        const glm::vec3 s = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
+        return {s.x, s.y};
+    }
+
+    // Pixels inside `box` that satisfy `ink`.
+    int Ink(const ScreenBox& box, const std::function<bool(Rgba)>& ink) const {
+        int n = 0;
+        for (int y = std::max(box.y0, 0); y < std::min(box.y1, frame.height); ++y)
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, frame.width); ++x) n += ink(At(x, y));
+        return n;
+    }
+    // Text ink: pixels clearly brighter than the dark background behind the label.
+    int BrightInk(const ScreenBox& box, int above = 60) const {
+        return Ink(box, [above](Rgba p) { return Brightness(p) > 40 + above; });
+    }
+    static int Area(const ScreenBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+
+    StageControl* Stage() const { return engine::World::current().FindObjectOfType<StageControl>(); }
+
+    // Opens the stage and touches the start panel, as a player does.
+    void StartStage() {
+        tw.world.LoadSceneAsync("Stage02");
+        for (int i = 0; i < 20 && !(Stage() && Stage()->m_ActiveStartMessage); ++i) tw.Frame();
+        ASSERT_TRUE(Stage() && Stage()->m_ActiveStartMessage);
+        tw.world.Send("StageControl", "TouchStartPanel");
+        tw.Frame(2);
+        ASSERT_TRUE(Stage()->m_Init);
+    }
+
+    // Drags the spawned block `entry` so that its root lands on `root` and waits until it rests.
+    blockbase& DropAt(int entry, glm::vec2 root) {
+        blockbase& touched = *Stage()->m_BornObjects.at(std::size_t(entry)).m_Scr;
+        const glm::vec3 cell = touched.m_HitCheckData.m_Positions.front()->transform().position();
+        tw.Down(1, Screen({cell.x, cell.y}));
+        tw.Frame();
+        EXPECT_TRUE(Stage()->getscr) << "the block is picked";
+        blockbase& held = *Stage()->getscr;
+        tw.Move(1, Screen(root + glm::vec2(0.5f, 0.5f)));
+        tw.Frame();
+        tw.Up(1, Screen(root + glm::vec2(0.5f, 0.5f)));
+        tw.Frame();
+        for (int i = 0; i < 200 && !held.m_Stoping; ++i) tw.Frame();
+        EXPECT_TRUE(held.m_Stoping) << "the block came to rest";
+        return held;
+    }
+
+    // The body colour of a block's cells: the cell picture's texel left of
+    // the digit, tinted by the block's colour.
+    static Rgba BodyColour(blockbase& block) {
+        const engine::SpriteRenderer* base = block.m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+        return TintedTexel(*base->sprite, {0.2f, 0.5f}, base->color);
+    }
+
+    // True when every cell picture of `block` shows the block's body colour on the screen.
+    ::testing::AssertionResult CellsShowTheirColour(blockbase& block) const {
+        const engine::SpriteRenderer* base = block.m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+        const Rgba body = BodyColour(block);
+        int cells = 0;
+        for (const engine::Ref<engine::SpriteRenderer>& r : block.m_SpriteRenderers) {
+            if (!r || r->sprite != base->sprite) continue; // highlight, markers and hint
+            ++cells;
+            const float cellSize = r->transform().lossyScale().x;
+            const glm::vec3 c = r->transform().position();
+            const Rgba got = AtWorld({c.x - 0.3f * cellSize, c.y});
+            if (!Close(got, body, 16))
+                return ::testing::AssertionFailure()
+                       << "cell at (" << c.x << ", " << c.y << ") shows " << got.r << "," << got.g << "," << got.b
+                       << ", the block's body is " << body.r << "," << body.g << "," << body.b;
+        }
+        if (cells == 0) return ::testing::AssertionFailure() << "the block has no cell pictures";
+        return ::testing::AssertionSuccess();
+    }
+
+    FreshLaunch fresh;
+    engine::testing::TestWorld tw;
+    std::unique_ptr<engine::SdlBackend> backend;
+    engine::Texture frame;
+};
+
+TEST_F(GameScreenshot, TitleShowsItsNameHighAndTheStartPromptLow) {
+    Open();
+    tw.world.LoadSceneAsync("Title");
+    tw.Frame(30);
+    Capture("title");
+
+    const engine::Color gold = engine::Color::RGBA8(255, 210, 92);
+    const ScreenBox title = BoxOf(engine::Find("TitleText"));
+    EXPECT_GT(title.y0, frame.height * 2 / 3) << "the name stands in the upper third";
+    const int titleInk = Ink(title, [gold](Rgba p) { return render_test::Near(p, gold, 12); });
+    EXPECT_GT(titleInk, Area(title) / 8) << "the name is drawn in its gold";
+
+    const ScreenBox prompt = BoxOf(engine::Find("TapToStartText"));
+    EXPECT_LT(prompt.y1, frame.height / 3) << "the prompt stands in the lower third";
+    EXPECT_GT(BrightInk(prompt), Area(prompt) / 20) << "the prompt's letters are drawn";
+    // Between the two lines of text the pile of blocks is shown, not the bare background.
+    const ScreenBox pile = BoxOf(engine::Find("PileBoard"));
+    EXPECT_GT(Ink(pile, [](Rgba p) { return std::max({p.r, p.g, p.b}) > 150; }), Area(pile) / 4);
+}
+
+TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    blockbase& placed = DropAt(0, {0, 5});
+    ASSERT_TRUE(placed.m_Stoping);
+    ASSERT_EQ(Stage()->m_BoxHit[0].xdata[0], placed.m_EntryIndex) << "it rests on the bottom row";
+    tw.Frame();
+    Capture("stage");
+
+    EXPECT_TRUE(CellsShowTheirColour(placed)) << "the resting block on the board";
+    const Rgba body = BodyColour(placed);
+    for (int x = 5; x < 10; ++x)
+        EXPECT_FALSE(Close(AtWorld({x + 0.2f, 0.5f}), body, 16)) << "cell " << x << " of the bottom row stays empty";
+
+    blockbase& waiting = *Stage()->m_BornObjects.at(std::size_t(1 - placed.m_EntryIndex)).m_Scr;
+    EXPECT_GT(waiting.m_BaseFrame->transform().position().y, 10.5f) << "the other block waits in the spawn area";
+    EXPECT_TRUE(CellsShowTheirColour(waiting)) << "the block in the spawn area";
+
+    const ScreenBox score = BoxOf(Stage()->m_Point->gameObjectRef());
+    const engine::Color scoreColour = Stage()->m_Point->color;
+    EXPECT_GT(Ink(score, [scoreColour](Rgba p) { return render_test::Near(p, scoreColour, 12); }), Area(score) / 30)
+        << "the score label '" << Stage()->m_Point->text << "' is drawn";
+    const ScreenBox clock = BoxOf(Stage()->m_ProgressText->gameObjectRef());
+    EXPECT_GT(BrightInk(clock, 150), Area(clock) / 20) << "the clock '" << Stage()->m_ProgressText->text << "' is drawn";
+}
+
+struct RankCase {
+    std::int32_t timeBonus, stageBonus;
+    int rank; // the medal the total earns
+};
+
+void PrintTo(const RankCase& c, std::ostream* os) { *os << "total " << 100 + c.timeBonus + c.stageBonus; }
+
+class ResultScreenshot : public GameScreenshot, public ::testing::WithParamInterface<RankCase> {};
+
+TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
+    const RankCase c = GetParam();
+    Open();
+    tw.world.LoadSceneAsync("Title");
+    for (int i = 0; i < 20 && !(GameManager::Instance() && GameManager::Instance()->Initialize()); ++i) tw.Frame();
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm && gm->Initialize());
+    gm->GlobalParamTable(GameManager::STAGE_NUMBER, 3);
+    gm->GlobalParamTable(GameManager::CLEAR_TIME_PERS, c.timeBonus);
+    gm->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT, c.stageBonus);
+    ASSERT_TRUE(gm->ChangeRequestNextStage("Result"));
+    for (int i = 0; i < 20 && tw.world.activeSceneName() != "Result"; ++i) tw.Frame();
+    tw.Frame(30);
+    Capture(c.rank == 0 ? "result" : "result_rank" + std::to_string(c.rank));
+
+    const ResultControl* result = engine::Find("Result")->GetComponent<ResultControl>();
+    ASSERT_EQ(result->m_TotalBug.size(), 3u);
+    ASSERT_TRUE(result->m_TotalBug[std::size_t(c.rank)]->activeSelf());
+    // The medal's outer rim, at the bottom and both lower sides: each rank's
+    // metal differs, so the colour there tells which medal is shown.
+    const ScreenBox medal = BoxOf(result->m_TotalBug[std::size_t(c.rank)]);
+    for (glm::vec2 uv : {glm::vec2{0.5f, 0.103f}, glm::vec2{0.27f, 0.197f}, glm::vec2{0.73f, 0.197f}}) {
+        const Rgba got = At(medal.x0 + int(uv.x * float(medal.x1 - medal.x0)), medal.y0 + int(uv.y * float(medal.y1 - medal.y0)));
+        for (int rank = 0; rank < 3; ++rank) {
+            const Rgba metal = TintedTexel(*content::ArtSprite("rank_" + std::to_string(rank)), uv, engine::Color{});
+            EXPECT_EQ(Close(got, metal, 10), rank == c.rank)
+                << "rank " << rank << " at (" << uv.x << ", " << uv.y << "): screen " << got.r << "," << got.g << ","
+                << got.b << ", medal " << metal.r << "," << metal.g << "," << metal.b;
+        }
+    }
+    const ScreenBox total = BoxOf(result->m_TotalText->gameObjectRef());
+    EXPECT_GT(BrightInk(total, 100), Area(total) / 30) << "the total '" << result->m_TotalText->text << "' is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, ResultScreenshot,
+                         ::testing::Values(RankCase{0, 0, 0}, RankCase{30, 20, 1}, RankCase{80, 40, 2}),
+                         [](const auto& info) { return "Total" + std::to_string(100 + info.param.timeBonus + info.param.stageBonus); });
+
+TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
+    constexpr int kWidth = 1536, kHeight = 2048;
+    Open(kWidth, kHeight);
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    tw.Frame();
+    Capture("letterbox");
+
+    // The picture keeps the 750 x 1334 shape at the full height.
+    const float pictureWidth = kHeight * 750.0f / 1334.0f;
+    const int bar = int((kWidth - pictureWidth) / 2);
+    for (int y = 0; y < kHeight; y += 97) {
+        EXPECT_TRUE(IsBlack(At(2, y)) && IsBlack(At(bar - 4, y))) << "left bar, row " << y;
+        EXPECT_TRUE(IsBlack(At(kWidth - 3, y)) && IsBlack(At(kWidth - bar + 3, y))) << "right bar, row " << y;
+    }
+    // Where the picture starts and ends along a row through the board.
+    const int row = int(Screen({5, 5}).y);
+    int left = 0, right = kWidth - 1;
+    while (left < kWidth && IsBlack(At(left, row))) ++left;
+    while (right > 0 && IsBlack(At(right, row))) --right;
+    EXPECT_NEAR(right - left + 1, pictureWidth, 4);
+    EXPECT_NEAR(left, kWidth - 1 - right, 2) << "the picture is centred";
+    EXPECT_FALSE(IsBlack(At(kWidth / 2, 1)) || IsBlack(At(kWidth / 2, kHeight - 2))) << "no bars above or below";
+
+    // The board sits in the middle of the picture and the labels stay inside it.
+    EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2);
+    for (const engine::GameObjectRef& label : {Stage()->m_Point->gameObjectRef(), Stage()->m_ProgressText->gameObjectRef()}) {
+        const ScreenBox b = BoxOf(label);
+        EXPECT_GE(b.x0, left);
+        EXPECT_LE(b.x1, right + 1);
+        EXPECT_GT(BrightInk(b), Area(b) / 40) << label->name;
+    }
+}
+
+} // namespace
