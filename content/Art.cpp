@@ -78,6 +78,12 @@ Texture SelectFrame() {
     paint::RoundedFrame(t, {0, 0}, {100, 100}, 18, 10, Color{1, 0.92f, 0.45f, 0.35f});
     paint::RoundedFrame(t, {2, 2}, {98, 98}, 16, 6, Hex(0xFFE066));
     paint::RoundedFrame(t, {6, 6}, {94, 94}, 12, 2, Color{1, 1, 1, 0.8f});
+    // A glow fading inward, so that a held block reads as a lit tile; the middle stays clear.
+    for (int i = 0; i < 6; ++i) {
+        const float in = 8.0f + float(i) * 4;
+        paint::RoundedFrame(t, {in, in}, {100 - in, 100 - in}, std::max(12 - in * 0.3f, 3.0f), 4,
+                            Color{1, 0.9f, 0.45f, 0.24f * (1 - float(i) / 6)});
+    }
     return t;
 }
 
@@ -138,10 +144,28 @@ Texture BoardCell() {
     return t;
 }
 
-Texture SoftArea(const std::string& name, Color tint) {
+// A soft wash with no corners or rim, so that it stays clean at any stretch.
+Texture SoftArea(const std::string& name, Color tint, float alphaLow, float alphaHigh) {
     Texture t = Canvas(name, 100, 100);
-    paint::RoundedRect(t, {0, 0}, {100, 100}, 14, {Color{tint.r, tint.g, tint.b, 0.10f}, Color{tint.r, tint.g, tint.b, 0.22f}});
-    paint::RoundedFrame(t, {0, 0}, {100, 100}, 14, 3, Color{tint.r, tint.g, tint.b, 0.45f});
+    const Color low{tint.r, tint.g, tint.b, alphaLow}, high{tint.r, tint.g, tint.b, alphaHigh};
+    for (int y = 0; y < t.height; ++y) {
+        const Color c = paint::Mix(low, high, (y + 0.5f) / float(t.height));
+        for (int x = 0; x < t.width; ++x)
+            t.Set(x, y, engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),
+                                         std::uint8_t(c.a * 255)));
+    }
+    return t;
+}
+
+// The spawn tray, drawn at the size it is shown (10.6 x 5.8 units) so that its
+// rounded corners and rim stay round: a recessed panel with a faint top light.
+Texture SpawnPanel() {
+    Texture t = Canvas("spawn_panel", 1060, 580);
+    const vec2 lo{0, 0}, hi{1060, 580};
+    paint::RoundedRect(t, lo, hi, 44, {Hex(0x1B2342), Hex(0x222C52)});
+    paint::RoundedFrame(t, lo, hi, 44, 4, Hex(0x3A4A80));
+    paint::RoundedFrame(t, lo + vec2(4), hi - vec2(4), 40, 10, Color{0, 0, 0.05f, 0.25f}); // inner shade: a tray
+    paint::RoundedRect(t, {24, 500}, {1036, 560}, 26, {Color{1, 1, 1, 0}, Color{1, 1, 1, 0.05f}});
     return t;
 }
 
@@ -265,8 +289,9 @@ std::optional<Texture> Draw(const std::string& name) {
         {"rotate_hint", RotateHint},
         {"board", Board},
         {"board_cell", BoardCell},
-        {"spawn_area", [] { return SoftArea("spawn_area", Hex(0xFFB36B)); }},
-        {"free_area", [] { return SoftArea("free_area", Hex(0x7FE3B8)); }},
+        {"spawn_area", [] { return SoftArea("spawn_area", Hex(0x3A4A80), 0.35f, 0.55f); }},
+        {"spawn_panel", SpawnPanel},
+        {"free_area", [] { return SoftArea("free_area", Hex(0x7FE3B8), 0.14f, 0.24f); }},
         {"line_flash", LineFlash},
         {"panel", Panel},
         {"button", Button},

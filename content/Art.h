@@ -12,8 +12,9 @@
 //   "rotate_hint"     the turn hint (120x120)
 //   "board"           the board background with its 10 x 10 grid (1000x1000),
 //   "board_cell"      one empty cell (100x100)
-//   "spawn_area"      the spawn area background (100x100, stretched)
-//   "free_area"       free-area marker (100x100, stretched)
+//   "spawn_area"      a plain wash for the spawn area (100x100, stretched)
+//   "spawn_panel"     the spawn tray at its shown size, rounded (1060x580)
+//   "free_area"       free-area marker, a plain wash (100x100, stretched)
 //   "line_flash"      the line effect's flash (1000x200)
 //   "panel" (256x256), "button" (256x96): UI panel and button backgrounds, stretched
 //   "rank_0".."rank_2" the result scene's rank medals, bronze, silver, gold (300x300)

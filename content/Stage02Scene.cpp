@@ -29,15 +29,12 @@ using engine::TextAlign;
 using engine::World;
 
 constexpr Color kBackground = Color::RGBA8(22, 28, 52);
-constexpr Color kSpawnTint = Color::RGBA8(60, 72, 120, 120);
-constexpr Color kFreeAreaTint = Color::RGBA8(120, 200, 255, 70);
-constexpr Color kPanel = Color::RGBA8(24, 30, 56, 235);
+constexpr Color kPanel = Color::RGBA8(20, 26, 50, 245);
 constexpr Color kHeadline = Color::RGBA8(255, 210, 92);
 constexpr Color kText = Color::RGBA8(245, 247, 255);
 constexpr Color kSubtle = Color::RGBA8(160, 176, 214);
 constexpr Color kBarBack = Color::RGBA8(50, 58, 92);
 constexpr Color kBarFill = Color::RGBA8(120, 220, 140);
-constexpr Color kButton = Color::RGBA8(70, 84, 140);
 constexpr Color kAlert = Color::RGBA8(255, 110, 90);
 
 // Camera: centre and half height in world units.
@@ -96,7 +93,6 @@ engine::Template FreeAreaTemplate() {
                                 auto& r = o.AddComponent<engine::SpriteRenderer>();
                                 r.sprite = ArtSprite("free_area");
                                 r.drawSize = {1, 1}; // scaled to the rectangle by the line check
-                                r.color = kFreeAreaTint;
                                 r.sortingOrder = -50;
                                 return o;
                             }};
@@ -118,19 +114,23 @@ engine::Template MovingPointTemplate() {
 
 engine::UIButton& Button(World& w, GameObjectRef parent, std::string name, glm::vec2 pos, std::string caption,
                          GameObjectRef target, const std::string& method) {
-    engine::UIImage& bg = ui::Image(w, parent, std::move(name), pos, {300, 100}, kButton, nullptr, 18);
-    ui::Text(w, bg.gameObjectRef(), "Caption", {0, 0}, {300, 100}, std::move(caption),
-             {.fontSize = 36, .color = kText, .bold = true});
+    engine::UIImage& bg = ui::Image(w, parent, std::move(name), pos, {270, 100}, Color{}, ArtSprite("button"));
+    ui::Text(w, bg.gameObjectRef(), "Caption", {0, 4}, {270, 100}, std::move(caption),
+             {.fontSize = 40, .color = kText, .bold = true, .outline = true});
     auto& button = bg.gameObject().AddComponent<engine::UIButton>();
     button.onClickMessages.push_back({target, method});
     return button;
 }
 
+// A banner over the board: a rimmed card, in the rim colour of its text.
 GameObjectRef Message(World& w, GameObjectRef canvas, std::string name, std::string text, Color color) {
-    engine::UIImage& panel = ui::Image(w, canvas, std::move(name), {0, 120}, {640, 170}, kPanel, nullptr, 24);
-    ui::Text(w, panel.gameObjectRef(), "Text", {0, 0}, {620, 150}, std::move(text),
-             {.fontSize = 64, .color = color, .bold = true, .outline = true});
-    return panel.gameObjectRef();
+    constexpr glm::vec2 pos{0, 120}, size{660, 180};
+    const Color rim{color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1};
+    engine::UIImage& card = ui::Image(w, canvas, std::move(name), pos, size, rim, nullptr, 30);
+    ui::Image(w, card.gameObjectRef(), "Inner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr, 26);
+    ui::Text(w, card.gameObjectRef(), "Text", {0, 0}, {size.x - 20, 150}, std::move(text),
+             {.fontSize = 68, .color = color, .bold = true, .outline = true});
+    return card.gameObjectRef();
 }
 
 } // namespace
@@ -147,7 +147,7 @@ void BuildStage02Scene(World& w) {
     // The board and the spawn area behind the blocks.
     GameObject& field = w.CreateObject("Field");
     Sprite(w, field.ref(), "Board", {5, 5, 0}, "board", {10, 10}, -100);
-    Sprite(w, field.ref(), "SpawnArea", {5, 14.3f, 0}, "spawn_area", {10.6f, 5.8f}, -100, kSpawnTint);
+    Sprite(w, field.ref(), "SpawnArea", {5, 14.3f, 0}, "spawn_panel", {10.6f, 5.8f}, -100);
     GameObject& bornPos = w.CreateObject("BornPos");
     bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2, kBornArea.y + kBornArea.height / 2, 0};
 
@@ -179,11 +179,12 @@ void BuildStage02Scene(World& w) {
     const GameObjectRef line20 = Message(w, canvas, "LineMesg20", "LINES +20", kText);
     const GameObjectRef line60 = Message(w, canvas, "LineMesg60", "GREAT! +60", kText);
     const GameObjectRef line100 = Message(w, canvas, "LineMesg100", "PERFECT! +100", kHeadline);
+    // Time up: the banner, and under it the two buttons that appear a moment later.
     const GameObjectRef timeUp = Message(w, canvas, "TimeUpMesg", "TIME UP!", kAlert);
     GameObject& timeUpButton = w.CreateObject("TimeUpButton", canvas);
-    timeUpButton.transform().localPosition = {0, -120, 0};
-    Button(w, timeUpButton.ref(), "RetryButton", {-170, 0}, "RETRY", target, "OnClickRetry");
-    Button(w, timeUpButton.ref(), "NextStageButton", {170, 0}, "NEXT", target, "OnClickNextStage");
+    timeUpButton.transform().localPosition = {0, -50, 0};
+    Button(w, timeUpButton.ref(), "RetryButton", {-150, 0}, "RETRY", target, "OnClickRetry");
+    Button(w, timeUpButton.ref(), "NextStageButton", {150, 0}, "NEXT", target, "OnClickNextStage");
     timeUpButton.SetActive(false);
 
     // Flying labels travel over everything but the start panel.

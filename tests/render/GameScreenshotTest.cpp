@@ -64,8 +64,9 @@ protected:
         content::RegisterScenes(tw.world);
     }
 
-    // Grabs the last frame and writes it as `name`.png for reviewers.
-    void Capture(const std::string& name) {
+    // Grabs the last frame and writes it as `name`.png for reviewers, and as
+    // docs/screenshots/`readme`.png when the README pictures are being renewed.
+    void Capture(const std::string& name, const std::string& readme = "") {
         std::string why;
         ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -77,10 +78,11 @@ protected:
         const auto path = dir / (name + ".png");
         ASSERT_TRUE(backend->SaveScreenshot(path.string(), why)) << why;
         RecordProperty(name, path.string());
-        if (const char* update = std::getenv("BALLAST_UPDATE_SCREENSHOTS"); update && std::string(update) == "1") {
+        const char* update = std::getenv("BALLAST_UPDATE_SCREENSHOTS");
+        if (!readme.empty() && update && std::string(update) == "1") {
             const auto docs = std::filesystem::path(BALLAST_SOURCE_DIR) / "docs" / "screenshots";
             std::filesystem::create_directories(docs);
-            ASSERT_TRUE(backend->SaveScreenshot((docs / (name + ".png")).string(), why)) << why;
+            ASSERT_TRUE(backend->SaveScreenshot((docs / (readme + ".png")).string(), why)) << why;
         }
     }
 
@@ -173,7 +175,7 @@ TEST_F(GameScreenshot, TitleShowsItsNameHighAndTheStartPromptLow) {
     Open();
     tw.world.LoadSceneAsync("Title");
     tw.Frame(30);
-    Capture("title");
+    Capture("title", "title");
 
     const engine::Color gold = engine::Color::RGBA8(255, 210, 92);
     const ScreenBox title = BoxOf(engine::Find("TitleText"));
@@ -196,7 +198,7 @@ TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     ASSERT_TRUE(placed.m_Stoping);
     ASSERT_EQ(Stage()->m_BoxHit[0].xdata[0], placed.m_EntryIndex) << "it rests on the bottom row";
     tw.Frame();
-    Capture("stage");
+    Capture("stage", "stage");
 
     EXPECT_TRUE(CellsShowTheirColour(placed)) << "the resting block on the board";
     const Rgba body = BodyColour(placed);
@@ -237,7 +239,8 @@ TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
     ASSERT_TRUE(gm->ChangeRequestNextStage("Result"));
     for (int i = 0; i < 20 && tw.world.activeSceneName() != "Result"; ++i) tw.Frame();
     tw.Frame(30);
-    Capture(c.rank == 0 ? "result" : "result_rank" + std::to_string(c.rank));
+    const std::string total = std::to_string(100 + c.timeBonus + c.stageBonus);
+    Capture("result_total" + total, c.rank == 2 ? "result" : ""); // the README shows the gold medal
 
     const ResultControl* result = engine::Find("Result")->GetComponent<ResultControl>();
     ASSERT_EQ(result->m_TotalBug.size(), 3u);
@@ -254,8 +257,8 @@ TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
                 << got.b << ", medal " << metal.r << "," << metal.g << "," << metal.b;
         }
     }
-    const ScreenBox total = BoxOf(result->m_TotalText->gameObjectRef());
-    EXPECT_GT(BrightInk(total, 100), Area(total) / 30) << "the total '" << result->m_TotalText->text << "' is drawn";
+    const ScreenBox totalBox = BoxOf(result->m_TotalText->gameObjectRef());
+    EXPECT_GT(BrightInk(totalBox, 100), Area(totalBox) / 30) << "the total '" << result->m_TotalText->text << "' is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, ResultScreenshot,
@@ -267,7 +270,7 @@ TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
     Open(kWidth, kHeight);
     ASSERT_NO_FATAL_FAILURE(StartStage());
     tw.Frame();
-    Capture("letterbox");
+    Capture("letterbox", "letterbox");
 
     // The picture keeps the 750 x 1334 shape at the full height.
     const float pictureWidth = kHeight * 750.0f / 1334.0f;
