@@ -1,39 +1,60 @@
 #!/usr/bin/env bash
-# Starts the real window under Xvfb, clicks the title with xdotool and checks
-# from the state dump that the stage scene started.
+# Starts the real window under Xvfb, clicks the title with xdotool once the title
+# is ready, and checks that the stage scene starts; Escape then quits cleanly.
 set -euo pipefail
 ballast="$1"
 work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "window test failed: $1"
+  echo "--- game output:"; cat "$work/out.log" 2>/dev/null || true
+  exit 1
+}
+# Waits up to $2 tenths of a second for the line $1 in the game's output.
+wait_for_line() {
+  for _ in $(seq "$2"); do
+    grep -qF "$1" "$work/out.log" 2>/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
 
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
-sleep 0.5
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-SDL_AUDIODRIVER=dummy "$ballast" --frames 420 --seed 3 --dump-state "$work/dump.json" >"$work/out.log" 2>&1 &
+# The desktop libraries the window loads (D-Bus, the X and GL drivers) keep a few
+# allocations to the end; the leak check of our own code is the unit suite's job.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+SDL_AUDIODRIVER=dummy "$ballast" --seed 3 --dump-state "$work/dump.json" >"$work/out.log" 2>&1 &
 game_pid=$!
 
 window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --sync --onlyvisible --name "Ballast" 2>/dev/null | head -n1 || true)
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name "^Ballast$" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
-if [ -z "$window" ]; then
-  echo "no Ballast window appeared"; cat "$work/out.log"; exit 1
-fi
-# Give the title time to finish its start-up, then tap the middle of the window.
-sleep 1.5
+[ -n "$window" ] || fail "no Ballast window appeared"
+wait_for_line "NowScene is [Title}" 600 || fail "the title did not start"
+
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-wait "$game_pid"
+wait_for_line "NowScene is [Stage02}" 600 || fail "the click on the title did not start the stage"
 
-if ! grep -q '^  "scene": "Stage02"' "$work/dump.json"; then
-  echo "expected the stage scene after the click:"; grep '^  "scene"' "$work/dump.json" || true
-  cat "$work/out.log"; exit 1
-fi
-grep -q 'NowScene is \[Stage02}' "$work/dump.json" || { echo "the stage did not log its start"; exit 1; }
-echo "window test passed: title clicked, stage started"
+xdotool key --window "$window" Escape
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid" || fail "the game did not quit cleanly on Escape"
+game_pid=""
+grep -q '^  "scene": "Stage02"' "$work/dump.json" || fail "the dump does not show the stage scene"
+echo "window test passed: title clicked, stage started, Escape quit"
