@@ -1,6 +1,5 @@
 // The result scene: the stage just played, its reward, bonus and total, one of
 // three ranks, and a tap anywhere to play on.
-#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/UiParts.h"
@@ -18,13 +17,13 @@ using engine::GameObject;
 using engine::TextAlign;
 using engine::World;
 
-constexpr Color kBackground = Color::RGBA8(22, 28, 52);
+constexpr Color kBackground = ui::palette::kBackground;
 constexpr Color kPanel = Color::RGBA8(36, 46, 82);
 constexpr Color kDivider = Color::RGBA8(90, 104, 150);
-constexpr Color kHeadline = Color::RGBA8(255, 210, 92);
+constexpr Color kHeadline = ui::palette::kHeadline;
 constexpr Color kLabel = Color::RGBA8(170, 184, 220);
-constexpr Color kValue = Color::RGBA8(245, 247, 255);
-constexpr Color kPrompt = Color::RGBA8(250, 250, 255);
+constexpr Color kValue = ui::palette::kText;
+constexpr Color kPrompt = ui::palette::kPrompt;
 
 constexpr float kLabelX = -130;
 constexpr float kValueX = 130;
@@ -41,13 +40,7 @@ engine::UIText& ScoreRow(World& w, engine::GameObjectRef panel, const std::strin
 } // namespace
 
 void BuildResultScene(World& w) {
-    GameObject& cameraObj = w.CreateObject("Main Camera");
-    cameraObj.tag = "MainCamera";
-    cameraObj.transform().localPosition = {0, 0, -10};
-    auto& camera = cameraObj.AddComponent<engine::Camera>();
-    camera.orthographicSize = 6.67f;
-    camera.backgroundColor = kBackground;
-    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
+    ui::SceneCamera(w, {0, 0, -10}, 6.67f);
 
     GameObject& controller = w.CreateObject("Result");
     auto& result = controller.AddComponent<ResultControl>();

@@ -5,7 +5,6 @@
 // World units: one board cell per unit, board cells x 0..10, y 0..10. The
 // camera shows y -2.0..19.2, so the clock sits under the board and the stage
 // name and score over the spawn area.
-#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/StageData.h"
@@ -28,11 +27,10 @@ using engine::GameObjectRef;
 using engine::TextAlign;
 using engine::World;
 
-constexpr Color kBackground = Color::RGBA8(22, 28, 52);
 constexpr Color kPanel = Color::RGBA8(20, 26, 50, 245);
-constexpr Color kHeadline = Color::RGBA8(255, 210, 92);
-constexpr Color kText = Color::RGBA8(245, 247, 255);
-constexpr Color kSubtle = Color::RGBA8(160, 176, 214);
+constexpr Color kHeadline = ui::palette::kHeadline;
+constexpr Color kText = ui::palette::kText;
+constexpr Color kSubtle = ui::palette::kSubtle;
 constexpr Color kBarBack = Color::RGBA8(50, 58, 92);
 constexpr Color kBarFill = Color::RGBA8(120, 220, 140);
 constexpr Color kAlert = Color::RGBA8(255, 110, 90);
@@ -136,13 +134,7 @@ GameObjectRef Message(World& w, GameObjectRef canvas, std::string name, std::str
 } // namespace
 
 void BuildStage02Scene(World& w) {
-    GameObject& cameraObj = w.CreateObject("Main Camera");
-    cameraObj.tag = "MainCamera";
-    cameraObj.transform().localPosition = kCameraPos;
-    auto& camera = cameraObj.AddComponent<engine::Camera>();
-    camera.orthographicSize = kHalfHeight;
-    camera.backgroundColor = kBackground;
-    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
+    auto& camera = ui::SceneCamera(w, kCameraPos, kHalfHeight);
 
     // The board and the spawn area behind the blocks.
     GameObject& field = w.CreateObject("Field");

@@ -1,6 +1,5 @@
 // The title scene: the game's name over a small pile of weighted blocks, and a
 // tap anywhere to start.
-#include "lib/presentation/AspectCamera.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/UiParts.h"
@@ -17,11 +16,11 @@ using engine::Color;
 using engine::GameObject;
 using engine::World;
 
-constexpr Color kBackground = Color::RGBA8(22, 28, 52);
+constexpr Color kBackground = ui::palette::kBackground;
 constexpr Color kBoardGlow = Color::RGBA8(40, 52, 92, 255);
-constexpr Color kTitleColor = Color::RGBA8(255, 210, 92);
-constexpr Color kSubtitleColor = Color::RGBA8(160, 176, 214);
-constexpr Color kPromptColor = Color::RGBA8(250, 250, 255);
+constexpr Color kTitleColor = ui::palette::kHeadline;
+constexpr Color kSubtitleColor = ui::palette::kSubtle;
+constexpr Color kPromptColor = ui::palette::kPrompt;
 constexpr Color kFooterColor = Color::RGBA8(110, 122, 160);
 
 // A settled pile, bottom row first; 0 is an empty cell, 1..5 a block weight.
@@ -56,13 +55,7 @@ void BuildPile(World& w, engine::GameObjectRef canvas) {
 } // namespace
 
 void BuildTitleScene(World& w) {
-    GameObject& cameraObj = w.CreateObject("Main Camera");
-    cameraObj.tag = "MainCamera";
-    cameraObj.transform().localPosition = {0, 0, -10};
-    auto& camera = cameraObj.AddComponent<engine::Camera>();
-    camera.orthographicSize = 6.67f;
-    camera.backgroundColor = kBackground;
-    cameraObj.AddComponent<VaroLib::AspectCamera>(); // bars, not stretching, on other screen shapes
+    ui::SceneCamera(w, {0, 0, -10}, 6.67f);
 
     GameObject& controller = w.CreateObject("Title");
     controller.AddComponent<Title>().m_GameManagerTemplate = GameManagerTemplate();

@@ -3,6 +3,7 @@
 // a text, an image and a screen-wide tap area, each one object under a parent.
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Color.h"
 #include "engine/render/UI.h"
 
@@ -11,7 +12,31 @@
 #include <numbers>
 #include <string>
 
+#include "lib/presentation/AspectCamera.h"
+
 namespace content::ui {
+
+// The colours every scene shares.
+namespace palette {
+inline constexpr engine::Color kBackground = engine::Color::RGBA8(22, 28, 52);
+inline constexpr engine::Color kHeadline = engine::Color::RGBA8(255, 210, 92);
+inline constexpr engine::Color kText = engine::Color::RGBA8(245, 247, 255);
+inline constexpr engine::Color kSubtle = engine::Color::RGBA8(160, 176, 214);
+inline constexpr engine::Color kPrompt = engine::Color::RGBA8(250, 250, 255);
+} // namespace palette
+
+// The scene's main camera: orthographic, tagged "MainCamera", keeping the
+// 750 x 1334 shape with bars on screens of another shape.
+inline engine::Camera& SceneCamera(engine::World& w, glm::vec3 position, float halfHeight) {
+    engine::GameObject& o = w.CreateObject("Main Camera");
+    o.tag = "MainCamera";
+    o.transform().localPosition = position;
+    auto& camera = o.AddComponent<engine::Camera>();
+    camera.orthographicSize = halfHeight;
+    camera.backgroundColor = palette::kBackground;
+    o.AddComponent<VaroLib::AspectCamera>();
+    return camera;
+}
 
 // Big enough to cover the canvas on any portrait or landscape screen.
 inline constexpr glm::vec2 kCoverSize{2400, 2400};
