@@ -12,7 +12,7 @@
 #include <numbers>
 #include <string>
 
-#include "lib/presentation/AspectCamera.h"
+#include "lib/presentation/CameraFit.h"
 
 namespace content::ui {
 

@@ -1,4 +1,4 @@
-#include "lib/presentation/AspectCamera.h"
+#include "lib/presentation/CameraFit.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

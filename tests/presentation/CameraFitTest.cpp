@@ -2,7 +2,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
-#include "lib/presentation/AspectCamera.h"
+#include "lib/presentation/CameraFit.h"
 
 #include <gtest/gtest.h>
 
