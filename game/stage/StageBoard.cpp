@@ -71,11 +71,6 @@ private:
 std::int32_t StageControl::CalcIndexX(float indata) const { return CalcIndex(indata); }
 std::int32_t StageControl::CalcIndexY(float indata) const { return CalcIndex(indata); }
 
-glm::vec3 StageControl::CandidatePosition(const engine::GameObjectRef& cell, glm::vec3 hitVector, float rotate) const {
-    Candidates candidates(hitVector, rotate);
-    return candidates.Of(*cell);
-}
-
 StageControl::tAREA_ERRCODE StageControl::BoxCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate,
                                                    std::int32_t setindex) {
     inhitdata.m_HitNumbers.clear();

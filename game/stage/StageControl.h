@@ -181,9 +181,6 @@ private:
     engine::Routine StageSetUp();
     void BornPanel();
 
-    // The world position of a cell node's candidate place (moved, then turned about its parent).
-    glm::vec3 CandidatePosition(const engine::GameObjectRef& cell, glm::vec3 hitVector, float rotate) const;
-
     engine::Routine LineEffect();
     void MarkFreeAreas();
     void ShowFreeAreaMarkers();
