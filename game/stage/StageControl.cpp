@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ManagerHandshake.h"
 #include "game/stage/blockbase.h"
 
 #include <fmt/format.h>
@@ -62,13 +63,7 @@ void StageControl::BuildBoard() {
 }
 
 engine::Routine StageControl::StageSetUp() {
-    while (!GameManager::isInstance()) co_await engine::EndOfFrame{};
-    m_gmr = GameManager::Instance();
-    // The manager may go away while we wait (a scene reload): take the new one.
-    while (!(m_gmr && m_gmr->Initialize())) {
-        co_await engine::EndOfFrame{};
-        if (!m_gmr && GameManager::isInstance()) m_gmr = GameManager::Instance();
-    }
+    co_await WaitForGameManager(m_gmr);
     SetSystemPause(true);
     engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
 
