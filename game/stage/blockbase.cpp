@@ -7,21 +7,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/StageControl.h"
+#include "lib/util/NodeExtensions.h"
 
 #include <cmath>
 
 namespace {
 constexpr float kAlignSlack = 0.0001f; // absorbs the drift of repeated 0.2 fall steps
-
-// The active descendants of `node` in hierarchy order, `node` itself excluded.
-void CollectActiveDescendants(const engine::GameObject& node, std::vector<engine::GameObjectRef>& out) {
-    for (const engine::GameObjectRef& child : node.transform().children()) {
-        engine::GameObject* obj = child.get();
-        if (!obj || !obj->activeInHierarchy()) continue;
-        out.push_back(child);
-        CollectActiveDescendants(*obj, out);
-    }
-}
 
 void SetShown(const engine::GameObjectRef& node, bool shown) {
     if (node) node->SetActive(shown);
@@ -57,9 +48,7 @@ void blockbase::Start() {
 
 void blockbase::CollectCells() {
     if (!m_Center) return;
-    std::vector<engine::GameObjectRef> nodes;
-    CollectActiveDescendants(*m_Center, nodes);
-    for (const engine::GameObjectRef& node : nodes) {
+    for (const engine::GameObjectRef& node : VaroLib::NodeExtensions::GetChildren(*m_Center)) {
         if (node->tag != "BlockHit") continue;
         const glm::vec3 pos = node->transform().position();
         bool duplicate = false;
