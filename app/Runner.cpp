@@ -3,6 +3,7 @@
 #include "app/Replay.h"
 #include "app/StateDump.h"
 #include "content/Content.h"
+#include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -19,11 +20,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-
-#if __has_include("engine/backend/SdlBackend.h")
-#include "engine/backend/SdlBackend.h"
-#define BALLAST_HAS_BACKEND 1
-#endif
 
 namespace app {
 namespace {
@@ -151,7 +147,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     const bool wantPictures = !options.headless || !options.screenshotPath.empty();
-#ifdef BALLAST_HAS_BACKEND
     std::unique_ptr<engine::SdlBackend> backend;
     if (wantPictures) {
         engine::BackendOptions bo;
@@ -167,12 +162,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         // A hidden window stops game time through the social service's hide callback.
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     }
-#else
-    if (wantPictures) {
-        err << "ballast: this build has no window backend\n";
-        return 1;
-    }
-#endif
 
     int lastReplayFrame = replay.empty() ? 1 : replay.back().frame;
     const int frames = options.frames.value_or(options.headless ? lastReplayFrame : 0); // 0: until quit
@@ -184,11 +173,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     std::size_t next = 0;
     try {
         for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
-#ifdef BALLAST_HAS_BACKEND
             if (backend && !options.headless && !backend->PumpEvents(world)) break;
             if (backend && options.headless && frame == frames)
                 world.onRender = [&](engine::World& w) { backend->Render(w); };
-#endif
             while (next < replay.size() && replay[next].frame == frame) QueueReplayEvent(world, replay[next++]);
             const auto now = Clock::now();
             double dt = options.headless ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
@@ -197,13 +184,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             const double real =
                 options.headless ? frame / 60.0 : std::chrono::duration<double>(now - start).count();
             world.Step(dt, real);
-#ifdef BALLAST_HAS_BACKEND
             if (backend && !options.headless) {
                 backend->Present();
                 stats.Presented(frame);
                 backend->PaceFrame(engine::Time::targetFrameRate());
             }
-#endif
         }
     } catch (const std::exception& e) {
         err << fmt::format("ballast: the game stopped at frame {}: {}\n", engine::Time::frameCount(), e.what());
@@ -213,7 +198,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
     stats.Report(err);
     int code = 0;
-#ifdef BALLAST_HAS_BACKEND
     if (backend && !options.screenshotPath.empty()) {
         std::string why;
         if (!backend->SaveScreenshot(options.screenshotPath, why)) {
@@ -221,7 +205,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             code = 1;
         }
     }
-#endif
     if (!options.dumpPath.empty() && !WriteDump(world, options.dumpPath, out, err)) code = 1;
     return code;
 }

@@ -3,11 +3,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/stage/StageControl.h"
-
-#if __has_include("game/stage/blockbase.h")
 #include "game/stage/blockbase.h"
-#define BALLAST_HAS_BLOCKS 1
-#endif
 
 #include <variant>
 
@@ -44,7 +40,6 @@ json DumpStage(engine::World& world) {
     for (auto& row : stage->m_BoxHit) board.push_back(row.xdata);
     s["board"] = std::move(board);
     json blocks = json::array();
-#ifdef BALLAST_HAS_BLOCKS
     for (auto& rec : stage->m_BornObjects) {
         blockbase* b = rec.m_Scr.get();
         if (!b) continue;
@@ -65,7 +60,6 @@ json DumpStage(engine::World& world) {
                           {"upper", b->m_UpperWeightResult},
                           {"cells", std::move(cells)}});
     }
-#endif
     s["blocks"] = std::move(blocks);
     s["lineLock"] = stage->m_LineLock;
     s["timeUp"] = stage->m_TimeUpFlag;
