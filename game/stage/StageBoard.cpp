@@ -66,6 +66,19 @@ private:
     glm::vec3 p_{0, 0, 0};
 };
 
+// True when `v` lies within [lo, hi]; otherwise false, with the nearer bound in `out`.
+bool WithinLimits(float v, float lo, float hi, float& out) {
+    if (v < lo) {
+        out = lo;
+        return false;
+    }
+    if (v > hi) {
+        out = hi;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::int32_t StageControl::CalcIndexX(float indata) const { return CalcIndex(indata); }
@@ -134,27 +147,11 @@ bool StageControl::BoxAreaOUTXCheck(tHitCheck& inhitdata, glm::vec3 hitVector, f
 }
 
 bool StageControl::ScreenXLimitCheck(float indata, float& outdata) const {
-    if (indata < m_BornArea.xMin()) {
-        outdata = m_BornArea.xMin();
-        return false;
-    }
-    if (indata > m_BornArea.xMax()) {
-        outdata = m_BornArea.xMax();
-        return false;
-    }
-    return true;
+    return WithinLimits(indata, m_BornArea.xMin(), m_BornArea.xMax(), outdata);
 }
 
 bool StageControl::ScreenYLimitCheck(float iny, float& outdata) const {
-    if (iny < m_BornArea.yMin()) {
-        outdata = m_BornArea.yMin();
-        return false;
-    }
-    if (iny > m_BornArea.yMax()) {
-        outdata = m_BornArea.yMax();
-        return false;
-    }
-    return true;
+    return WithinLimits(iny, m_BornArea.yMin(), m_BornArea.yMax(), outdata);
 }
 
 bool StageControl::ScreenYMinCheck(float iny) const { return iny >= m_BornArea.yMin(); }
@@ -163,39 +160,29 @@ bool StageControl::ScreenYMaxCheck(float iny) const { return iny <= m_BornArea.y
 // --- support and weight -------------------------------------------------------
 
 std::vector<std::int32_t> StageControl::BoxGetUppperBlock(tHitCheck& inhitdata, std::int32_t setindex) {
-    std::vector<std::int32_t> result;
-    for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
-        if (!cell) continue;
-        const glm::vec3 pos = cell->transform().position();
-        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y + 1);
-        const bool badX = x < 0 || x >= tX_SIZE;
-        const bool badY = y < 0 || y >= tY_SIZE;
-        if (badX) engine::Log::Error("Abort UpperCheck X");
-        if (badY) engine::Log::Error("Abort UpperCheck Y");
-        if (badX || badY) continue;
-        const std::int32_t* owner = CellOf(m_BoxHit, y, x);
-        if (!owner || *owner == -1 || *owner == setindex) continue;
-        const std::int32_t v = *owner;
-        if (std::find(result.begin(), result.end(), v) == result.end()) result.push_back(v);
-    }
-    return result;
+    return NeighbourOwners(inhitdata, setindex, +1, "Abort UpperCheck X", "Abort UpperCheck Y");
 }
 
 std::vector<std::int32_t> StageControl::BoxGetDownerBlock(tHitCheck& inhitdata, std::int32_t setindex) {
+    // A cell on row 0 rests on the floor: no message for the row below it.
+    return NeighbourOwners(inhitdata, setindex, -1, "Abort DownerCheck X", nullptr);
+}
+
+std::vector<std::int32_t> StageControl::NeighbourOwners(const tHitCheck& inhitdata, std::int32_t setindex, float dy,
+                                                        const char* offBoardX, const char* offBoardY) {
     std::vector<std::int32_t> result;
     for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
         if (!cell) continue;
         const glm::vec3 pos = cell->transform().position();
-        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y - 1);
-        if (x < 0 || x >= tX_SIZE) {
-            engine::Log::Error("Abort DownerCheck X");
-            continue;
-        }
-        if (y < 0 || y >= tY_SIZE) continue;
+        const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y + dy);
+        const bool badX = x < 0 || x >= tX_SIZE;
+        const bool badY = y < 0 || y >= tY_SIZE;
+        if (badX) engine::Log::Error(offBoardX);
+        if (badY && offBoardY) engine::Log::Error(offBoardY);
+        if (badX || badY) continue;
         const std::int32_t* owner = CellOf(m_BoxHit, y, x);
         if (!owner || *owner == -1 || *owner == setindex) continue;
-        const std::int32_t v = *owner;
-        if (std::find(result.begin(), result.end(), v) == result.end()) result.push_back(v);
+        if (std::find(result.begin(), result.end(), *owner) == result.end()) result.push_back(*owner);
     }
     return result;
 }

@@ -181,6 +181,12 @@ private:
     engine::Routine StageSetUp();
     void BornPanel();
 
+    // The owners (other than setindex) of the cells one row above (dy = 1) or
+    // below (dy = -1) the block's cells, each once; a cell whose neighbour is
+    // off the board logs the given line (none when null) and is skipped.
+    std::vector<std::int32_t> NeighbourOwners(const tHitCheck& inhitdata, std::int32_t setindex, float dy,
+                                              const char* offBoardX, const char* offBoardY);
+
     engine::Routine LineEffect();
     void MarkFreeAreas();
     void ShowFreeAreaMarkers();
