@@ -102,6 +102,10 @@ engine::Routine StageControl::StageSetUp() {
     co_await engine::NextFrame{};
 }
 
+engine::Routine StageControl::WaitFrameEnds(int count) {
+    for (int i = 0; i < count; ++i) co_await engine::EndOfFrame{};
+}
+
 void StageControl::Update() {
     if (!m_Init) return;
     if (!m_TimeUpFlag) {

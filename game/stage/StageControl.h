@@ -179,6 +179,8 @@ private:
     };
 
     engine::Routine StageSetUp();
+    // Message and button timing is counted in frame ends.
+    static engine::Routine WaitFrameEnds(int count);
     void BornPanel();
 
     // The owners (other than setindex) of the cells one row above (dy = 1) or

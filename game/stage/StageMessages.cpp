@@ -101,27 +101,19 @@ engine::Routine StageControl::AllEndWait(std::int32_t cret) {
 }
 
 engine::Routine StageControl::ClearMessage() {
-    int count = 0;
     if (m_AllInBugMesg) m_AllInBugMesg->SetActive(true);
-    co_await engine::EndOfFrame{};
-    while (++count < 120) co_await engine::EndOfFrame{};
+    co_await WaitFrameEnds(120);
     if (m_AllInBugMesg) m_AllInBugMesg->SetActive(false);
-    count = 0;
-    co_await engine::EndOfFrame{};
-    while (++count < 15) co_await engine::EndOfFrame{};
+    co_await WaitFrameEnds(15);
 }
 
 engine::Routine StageControl::LineMessage(std::int32_t cret) {
-    int count = 0;
     const int shown = cret == 100 ? 2 : cret == 60 ? 1 : cret == 20 ? 0 : -1;
     // A scene with fewer messages shows none for the missing ones.
     if (shown >= 0 && std::size_t(shown) < m_lineMesg.size() && m_lineMesg[std::size_t(shown)])
         m_lineMesg[std::size_t(shown)]->SetActive(true);
-    co_await engine::EndOfFrame{};
-    while (++count < 120) co_await engine::EndOfFrame{};
+    co_await WaitFrameEnds(120);
     for (auto& mesg : m_lineMesg)
         if (mesg) mesg->SetActive(false);
-    count = 0;
-    co_await engine::EndOfFrame{};
-    while (++count < 15) co_await engine::EndOfFrame{};
+    co_await WaitFrameEnds(15);
 }

@@ -41,16 +41,8 @@ void StageControl::updateTime() {
 }
 
 engine::Routine StageControl::TimeUpButtonWait() {
-    int count = 0;
-    co_await engine::EndOfFrame{};
-    for (;;) {
-        ++count;
-        if (count >= 180) {
-            if (m_TimeUpButton) m_TimeUpButton->SetActive(true);
-            co_return;
-        }
-        co_await engine::EndOfFrame{};
-    }
+    co_await WaitFrameEnds(180);
+    if (m_TimeUpButton) m_TimeUpButton->SetActive(true);
 }
 
 void StageControl::OnClickRetry() { RequestScene("Stage02"); }
