@@ -13,10 +13,6 @@
 
 namespace {
 constexpr float kAlignSlack = 0.0001f; // absorbs the drift of repeated 0.2 fall steps
-
-void SetShown(const engine::GameObjectRef& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 } // namespace
 
 blockbase::blockbase() {
@@ -105,6 +101,10 @@ void blockbase::ApplyDepth() {
     glm::vec3 pos = transform().position();
     pos.z = float(m_SortNumber * 10);
     transform().SetPosition(pos);
+}
+
+void blockbase::SetShown(const engine::GameObjectRef& node, bool shown) {
+    if (node) node->SetActive(shown);
 }
 
 // --- alignment --------------------------------------------------------------

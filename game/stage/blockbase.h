@@ -112,6 +112,8 @@ private:
     void ApplyScale();
     void ApplyDepth();
     void PlayState(const char* state);
+    // Shows or hides a template node that may be missing.
+    static void SetShown(const engine::GameObjectRef& node, bool shown);
     void SyncPickNode();
     void MoveRoot(glm::vec3 by);
     bool RotateTutorialShown() const;

@@ -14,10 +14,6 @@ namespace {
 constexpr float kMoveSlack = 0.0001f;  // a finger just short of a whole unit still counts
 constexpr float kLengthSlack = 0.00001f;
 
-void SetShown(const engine::GameObjectRef& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 float LengthXY(glm::vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 } // namespace
 
