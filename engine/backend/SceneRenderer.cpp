@@ -12,11 +12,10 @@
 namespace engine::sdl {
 namespace {
 
-std::uint8_t Byte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void Tint(SDL_Texture* tex, Color c) {
-    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(tex, Byte(c.a));
+    SDL_SetTextureColorMod(tex, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b));
+    SDL_SetTextureAlphaMod(tex, ChannelByte(c.a));
 }
 
 // The sprite's texel rectangle in SDL's top-down rows.
@@ -125,7 +124,8 @@ void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRender
     if (cam.clearColor) {
         const Color bg = cam.backgroundColor;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), cam.targetTexture ? Byte(bg.a) : 255);
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(bg.r), ChannelByte(bg.g), ChannelByte(bg.b),
+                               cam.targetTexture ? ChannelByte(bg.a) : 255);
         SDL_RenderFillRect(renderer_, nullptr);
     }
 
@@ -194,7 +194,7 @@ void SceneRenderer::DrawImage(GameObject& obj, int screenHeight) {
     if (radius < 0.5f && angle == 0) {
         const Color c = img->color;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
@@ -218,7 +218,7 @@ void SceneRenderer::DrawText(GameObject& obj, int screenHeight) {
     if (text->align == TextAlign::Right) left = b.x + b.w - label->width;
     const float top = float(screenHeight) - (b.y + b.h * 0.5f) - label->height * 0.5f;
     const SDL_FRect dst{left, top, float(label->width), float(label->height)};
-    SDL_SetTextureAlphaMod(label->texture.get(), Byte(text->color.a));
+    SDL_SetTextureAlphaMod(label->texture.get(), ChannelByte(text->color.a));
     SDL_RenderCopyExF(renderer_, label->texture.get(), nullptr, &dst, -obj.transform().angle(), nullptr, SDL_FLIP_NONE);
 }
 

@@ -10,7 +10,6 @@ namespace {
 constexpr int kKeepFrames = 120;   // a label not drawn for this long is dropped
 constexpr int kMaxPixelSize = 512; // larger requests are drawn at this size
 
-std::uint8_t Byte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 int OutlineWidth(int pixelSize) { return std::max(1, pixelSize / 14); }
 } // namespace
 
@@ -42,7 +41,7 @@ SDL_Surface* TextCache::Rasterise(const std::string& text, const TextStyle& styl
         return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
                          : TTF_RenderUTF8_Blended(font, text.c_str(), c);
     };
-    const SDL_Color fill{Byte(style.color.r), Byte(style.color.g), Byte(style.color.b), 255};
+    const SDL_Color fill{ChannelByte(style.color.r), ChannelByte(style.color.g), ChannelByte(style.color.b), 255};
     Surface body(render(FontFor(style.pixelSize, style.bold, 0), fill));
     if (!body || !style.outline) return body.release();
     // A dark rim drawn with the outlined font, the text itself centred on it.
@@ -59,7 +58,7 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
     if (text.empty() || style.pixelSize < 1) return nullptr;
     TextStyle s = style;
     s.pixelSize = std::min(s.pixelSize, kMaxPixelSize);
-    const std::uint32_t rgb = Byte(s.color.r) | (Byte(s.color.g) << 8) | (Byte(s.color.b) << 16);
+    const std::uint32_t rgb = ChannelByte(s.color.r) | (ChannelByte(s.color.g) << 8) | (ChannelByte(s.color.b) << 16);
     Key key{text, s.pixelSize, s.bold, s.outline, rgb};
     auto it = labels_.find(key);
     if (it == labels_.end()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace engine {
@@ -10,5 +11,8 @@ struct Color {
     }
     constexpr bool operator==(const Color&) const = default;
 };
+
+// A channel of 0..1 as a byte, rounded to the nearest; values outside are clamped.
+constexpr std::uint8_t ChannelByte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 } // namespace engine

@@ -12,9 +12,8 @@ Color Unpack(std::uint32_t v) {
     return Color::RGBA8(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF);
 }
 
-std::uint8_t Byte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-std::uint32_t Pack(Color c) { return PackRGBA(Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)); }
+std::uint32_t Pack(Color c) { return PackRGBA(ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)); }
 
 // Source-over blending of straight-alpha colours.
 void Blend(Texture& t, int x, int y, Color src, float coverage) {
