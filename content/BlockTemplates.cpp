@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/stage/ChildBlock.h"
 #include "game/stage/blockbase.h"
+#include "lib/util/NodeExtensions.h"
 
 #include <algorithm>
 #include <glm/common.hpp>
@@ -16,9 +17,10 @@ namespace {
 
 // Sorting orders within one block; the block's rank adds the hundreds.
 constexpr int kOrderBase = 1;
-constexpr int kOrderSelect = 2;
-constexpr int kOrderMarker = 3;
-constexpr int kOrderHint = 4;
+constexpr int kOrderSelectBody = 2;
+constexpr int kOrderSelect = 3;
+constexpr int kOrderMarker = 4;
+constexpr int kOrderHint = 5;
 
 constexpr float kDamageLoopSeconds = 0.5f;
 constexpr float kShakeUnits = 0.06f;
@@ -158,9 +160,14 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     block.m_BaseFrame = BuildOutline(w, "BaseFrame", look.ref(), cellsFromCenter, data.weight + "_frame", kOrderBase,
                                      data.color, block, &frames, upright)
                             .ref();
-    block.m_SelectFrame = BuildOutline(w, "SelectFrame", look.ref(), cellsFromCenter, "select_frame", kOrderSelect,
-                                       engine::Color{}, block, nullptr, upright)
-                              .ref();
+    engine::GameObject& select = BuildOutline(w, "SelectFrame", look.ref(), cellsFromCenter, "select_frame",
+                                              kOrderSelect, engine::Color{}, block, nullptr, upright);
+    // A held block keeps its body (colour and digit) under the highlight.
+    for (engine::GameObjectRef node : VaroLib::NodeExtensions::GetChildren(select, true))
+        if (node->GetComponent<engine::SpriteRenderer>())
+            AddSprite(*node, data.weight + "_frame", kOrderSelectBody, data.color, block);
+    AddSprite(select, data.weight + "_frame", kOrderSelectBody, data.color, block);
+    block.m_SelectFrame = select.ref();
     const glm::vec2 middleFromCenter = bounds.middle() - center;
     engine::GameObject& warning = w.CreateObject("Warning", look.ref());
     warning.transform().localPosition = {middleFromCenter, 0};

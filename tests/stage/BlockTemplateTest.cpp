@@ -6,6 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "lib/util/NodeExtensions.h"
 
 #include <cmath>
 
@@ -78,6 +79,18 @@ TEST_F(ShippedTemplates, WeightOutlinesMarkersAndScaleNodes) {
         EXPECT_FALSE(b.m_danger->activeSelf());
         EXPECT_FALSE(b.m_RotateTutorial->activeSelf());
         EXPECT_EQ(b.m_Animator->currentState(), "item_stop");
+        // Held, every cell keeps its weight picture under the highlight.
+        int bodies = 0, highlights = 0;
+        std::vector<engine::GameObjectRef> selectNodes =
+            VaroLib::NodeExtensions::GetChildren(*b.m_SelectFrame, true);
+        selectNodes.push_back(b.m_SelectFrame);
+        for (const auto& node : selectNodes)
+            for (auto* r : node->GetComponents<engine::SpriteRenderer>()) {
+                if (r->sprite->name == data.weight + "_frame") ++bodies;
+                if (r->sprite->name == "select_frame") ++highlights;
+            }
+        EXPECT_EQ(bodies, int(data.cells.size()));
+        EXPECT_EQ(highlights, int(data.cells.size()));
         // Scale nodes carry sprites only: never the pivot, never a cell.
         ASSERT_FALSE(b.m_ScaleObjects.empty());
         for (const auto& node : b.m_ScaleObjects) {
