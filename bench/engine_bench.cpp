@@ -1,6 +1,7 @@
 // One frame of a world the size of a stage: 100 objects with three components
 // each (300 in all) and 20 routines, against a baseline of the same number of
 // plain virtual calls made in this process.
+#include "FrameLoop.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/TestWorld.h"
@@ -78,14 +79,7 @@ void BM_EngineFrame(benchmark::State& state) {
     engine::testing::TestWorld tw;
     BuildStageSizedWorld(tw.world);
     tw.Frame(); // starts run once
-    const auto t0 = std::chrono::steady_clock::now();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        tw.Frame();
-        ++frames;
-    }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    const double perFrame = ns / double(frames);
+    const double perFrame = TimeFrames(state, tw);
     state.counters["ns_per_frame"] = perFrame;
     if (g_baselineNs > 0) state.counters["x_baseline"] = perFrame / g_baselineNs;
 }

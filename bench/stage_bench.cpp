@@ -8,6 +8,7 @@
 // per-frame fall check, support and weight queries, scale, draw-order and
 // depth steps, the controller's frame step, the animators and the rest of
 // the engine's frame.
+#include "FrameLoop.h"
 #include "content/Content.h"
 #include "content/StageData.h"
 #include "engine/core/GameObject.h"
@@ -162,14 +163,8 @@ void BM_StageFrameAllBlocksResting(benchmark::State& state) {
         return;
     }
     const std::size_t blocks = stage->m_BornObjects.size();
-    const auto t0 = std::chrono::steady_clock::now();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        tw.Frame();
-        ++frames;
-    }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    const double perFrame = ns / double(frames);
+    const std::size_t logBefore = engine::Log::Lines().size();
+    const double perFrame = TimeFrames(state, tw);
     const bool stillFull = stage && std::all_of(stage->m_BornObjects.begin(), stage->m_BornObjects.end(),
                                                 [](const auto& rec) { return rec.m_Scr && Resting(*rec.m_Scr); });
     if (!stillFull) state.SkipWithError("the board did not stay full while measured");
@@ -177,7 +172,7 @@ void BM_StageFrameAllBlocksResting(benchmark::State& state) {
     state.counters["ns_per_frame"] = perFrame;
     state.counters["pct_of_60fps_frame"] = 100.0 * perFrame / kFrameBudgetNs;
     // The steady state writes no log lines; a growing log would be measured too.
-    state.counters["log_lines_per_frame"] = double(engine::Log::Lines().size()) / double(frames);
+    state.counters["log_lines_per_frame"] = double(engine::Log::Lines().size() - logBefore) / double(state.iterations());
 }
 BENCHMARK(BM_StageFrameAllBlocksResting);
 
