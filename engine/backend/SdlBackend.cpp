@@ -8,7 +8,9 @@
 
 #include <SDL_image.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fmt/format.h>
 #include <thread>
 
@@ -16,6 +18,9 @@ namespace engine {
 namespace {
 
 constexpr glm::ivec2 kReference{750, 1334};
+
+// SDL's drivers that open no window anyone can see.
+bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 // Keeps SDL and SDL_ttf initialised for as long as a backend lives.
 struct Libraries {
@@ -94,8 +99,19 @@ bool SdlBackend::Impl::OpenHeadless() {
 }
 
 bool SdlBackend::Impl::OpenWindow() {
+    // With no display SDL falls back to a driver that draws nowhere; a player would see
+    // nothing while the game runs on. Only someone who asked for such a driver gets it.
+    const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    const char* noDisplay = "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
+                            "use --headless to run without one";
+    if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return Fail(noDisplay);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
     libs.subsystems = SDL_INIT_VIDEO;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
+        return Fail(fmt::format("cannot open a window: no display answers (DISPLAY is '{}'); "
+                                "use --headless to run without one",
+                                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
     glm::ivec2 size{options.width, options.height};
     if (size.x <= 0 || size.y <= 0) {
         SDL_Rect usable{0, 0, 0, 0};

@@ -45,9 +45,10 @@ protected:
         return p;
     }
 
-    RunResult Run(const std::string& args) {
+    // `envPrefix` goes before the command, as in "env -u DISPLAY ".
+    RunResult Run(const std::string& args, const std::string& envPrefix = "") {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("'") + BALLAST_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+        const std::string cmd = envPrefix + "'" + BALLAST_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
                                 err.string() + "'";
         const int status = std::system(cmd.c_str());
         RunResult r;

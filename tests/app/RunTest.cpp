@@ -81,3 +81,14 @@ TEST_F(BallastRun, HeadlessScreenshotIsAPngOfTheScreenSize) {
     EXPECT_EQ(be32(16), 360u);
     EXPECT_EQ(be32(20), 640u);
 }
+
+// Without a display SDL would fall back to a driver that draws nowhere: the game
+// must say so and stop instead of playing on where nobody can see it.
+TEST_F(BallastRun, WindowWithoutADisplayStopsWithOneMessage) {
+    RunResult r = Run("--frames 3", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("ballast: cannot open a window: no display found"), std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("--headless"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+}

@@ -15,6 +15,7 @@ trap cleanup EXIT
 fail() {
   echo "window test failed: $1"
   echo "--- game output:"; cat "$work/out.log" 2>/dev/null || true
+  echo "--- Xvfb output:"; cat "$work/xvfb.log" 2>/dev/null || true
   exit 1
 }
 # Waits up to $2 tenths of a second for the line $1 in the game's output.
@@ -27,25 +28,35 @@ wait_for_line() {
   return 1
 }
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients,
+# so a display left taken by another run cannot make the game look elsewhere. A cold
+# first start on a fresh machine (GL driver and keymaps loaded from disk) may be slow.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+exec 3>&-
+for _ in $(seq 600); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "window test failed: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+xdpyinfo >/dev/null 2>&1 || { echo "window test failed: Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 
 # The desktop libraries the window loads (D-Bus, the X and GL drivers) keep a few
 # allocations to the end; the leak check of our own code is the unit suite's job.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$ballast" --seed 3 --dump-state "$work/dump.json" >"$work/out.log" 2>&1 &
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$ballast" --seed 3 --dump-state "$work/dump.json" >"$work/out.log" 2>&1 &
 game_pid=$!
 
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   window=$(xdotool search --onlyvisible --name "^Ballast$" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || fail "no Ballast window appeared"
+[ -n "$window" ] || fail "no Ballast window appeared on $DISPLAY"
 wait_for_line "NowScene is [Title}" 600 || fail "the title did not start"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
