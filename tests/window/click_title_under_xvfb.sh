@@ -31,18 +31,32 @@ wait_for_line() {
 # Xvfb picks a free display itself and writes its number once it accepts clients,
 # so a display left taken by another run cannot make the game look elsewhere. A cold
 # first start on a fresh machine (GL driver and keymaps loaded from disk) may be slow.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 600); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "window test failed: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-xdpyinfo >/dev/null 2>&1 || { echo "window test failed: Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
+# Starts Xvfb with the extra arguments "$@"; true once it answers on $DISPLAY.
+start_xvfb() {
+  : >"$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp "$@" >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -s "$work/display" ]; then
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    xdpyinfo >/dev/null 2>&1 && return 0
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  return 1
+}
+# Without GL in the server the game draws with SDL's software renderer: still the
+# real window and the real input path.
+if ! start_xvfb; then
+  echo "window test: Xvfb did not answer; trying again without its GL extension" >>"$work/xvfb.log"
+  start_xvfb -extension GLX || { echo "window test failed: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+fi
 
 # The desktop libraries the window loads (D-Bus, the X and GL drivers) keep a few
 # allocations to the end; the leak check of our own code is the unit suite's job.
