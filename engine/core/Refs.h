@@ -2,6 +2,7 @@
 // Weak references to scene objects and components. They test absent once the
 // engine has destroyed their target (at the end of the frame of Destroy).
 #include "engine/core/Handle.h"
+#include "engine/core/SlotPool.h"
 
 #include <cassert>
 #include <stdexcept>
@@ -12,8 +13,18 @@ namespace engine {
 class GameObject;
 class Component;
 
-GameObject* ResolveObject(SlotId id);
-Component* ResolveComponent(SlotId id);
+namespace detail {
+// The slot tables of the current world, set by the world for as long as it is current
+// (empty tables when there is none), so that resolving a handle is a short inline lookup.
+struct CurrentTables {
+    const SlotPool<GameObject>* objects;
+    const SlotPool<Component>* components;
+};
+extern CurrentTables g_tables;
+} // namespace detail
+
+inline GameObject* ResolveObject(SlotId id) { return detail::g_tables.objects->Get(id); }
+inline Component* ResolveComponent(SlotId id) { return detail::g_tables.components->Get(id); }
 
 class GameObjectRef {
 public:

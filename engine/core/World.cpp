@@ -12,6 +12,8 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+const SlotPool<GameObject> kNoObjects;
+const SlotPool<Component> kNoComponents;
 std::uint32_t g_worldSerial = 0;
 // Generations of a new world's slots start far from those of earlier worlds.
 std::uint32_t FirstGeneration() { return 1 + (++g_worldSerial) * 0x10000u; }
@@ -22,6 +24,7 @@ World::World()
       touch_(std::make_unique<TouchManager>()) {
     previous_ = g_current;
     g_current = this;
+    detail::g_tables = {&objects_, &components_};
 }
 
 World::~World() {
@@ -30,6 +33,8 @@ World::~World() {
     std::vector<GameObjectRef> all = roots_;
     for (std::uint32_t pass = 0; pass < 4 && !roots_.empty(); ++pass) DestroyNow(roots_);
     g_current = previous_;
+    detail::g_tables = previous_ ? detail::CurrentTables{&previous_->objects_, &previous_->components_}
+                                 : detail::CurrentTables{&kNoObjects, &kNoComponents};
 }
 
 World& World::current() {
@@ -39,8 +44,9 @@ World& World::current() {
 bool World::exists() { return g_current != nullptr; }
 
 // Every checked reference resolves through these: one look at the current world.
-GameObject* ResolveObject(SlotId id) { return g_current ? g_current->ResolveObject(id) : nullptr; }
-Component* ResolveComponent(SlotId id) { return g_current ? g_current->ResolveComponent(id) : nullptr; }
+namespace detail {
+CurrentTables g_tables{&kNoObjects, &kNoComponents};
+}
 
 bool World::Contact::operator<(const Contact& o) const {
     if (trigger.index != o.trigger.index) return trigger.index < o.trigger.index;
