@@ -8,9 +8,9 @@ namespace engine {
 
 template <class T> class SlotPool {
 public:
-    // Slots start at `firstGen`; each world passes its own, so a handle kept
-    // from an earlier world never matches a slot of this one.
-    explicit SlotPool(std::uint32_t firstGen = 1) : firstGen_(firstGen == 0 ? 1 : firstGen) {}
+    // Each world passes its own serial, so a handle kept from an earlier world
+    // never matches a slot of this one, however often either reused its slots.
+    explicit SlotPool(std::uint32_t world = 0) : world_(world) {}
     SlotId Insert(T* p) {
         std::uint32_t index;
         if (!free_.empty()) {
@@ -18,13 +18,13 @@ public:
             free_.pop_back();
         } else {
             index = std::uint32_t(slots_.size());
-            slots_.push_back({nullptr, firstGen_});
+            slots_.push_back({nullptr, 1});
         }
         slots_[index].ptr = p;
-        return SlotId{index, slots_[index].gen};
+        return SlotId{index, slots_[index].gen, world_};
     }
     T* Get(SlotId id) const {
-        if (id.index >= slots_.size()) return nullptr;
+        if (id.index >= slots_.size() || id.world != world_) return nullptr;
         const Slot& s = slots_[id.index];
         return s.gen == id.gen ? s.ptr : nullptr;
     }
@@ -42,7 +42,7 @@ private:
         T* ptr = nullptr;
         std::uint32_t gen = 1;
     };
-    std::uint32_t firstGen_;
+    std::uint32_t world_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
 };

@@ -14,13 +14,12 @@ namespace {
 World* g_current = nullptr;
 const SlotPool<GameObject> kNoObjects;
 const SlotPool<Component> kNoComponents;
-std::uint32_t g_worldSerial = 0;
-// Generations of a new world's slots start far from those of earlier worlds.
-std::uint32_t FirstGeneration() { return 1 + (++g_worldSerial) * 0x10000u; }
+std::uint32_t g_worldSerial = 0; // 0 stays for "no world"
+std::uint32_t NextWorldSerial() { return ++g_worldSerial == 0 ? ++g_worldSerial : g_worldSerial; }
 } // namespace
 
 World::World()
-    : objects_(FirstGeneration()), components_(FirstGeneration()), routines_(FirstGeneration()),
+    : serial_(NextWorldSerial()), objects_(serial_), components_(serial_), routines_(serial_),
       touch_(std::make_unique<TouchManager>()) {
     previous_ = g_current;
     g_current = this;

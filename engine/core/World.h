@@ -135,6 +135,7 @@ private:
     void DetectTriggers();
     void AdvanceAnimators();
 
+    std::uint32_t serial_; // stamped into every handle this world makes
     SlotPool<GameObject> objects_;
     SlotPool<Component> components_;
     SlotPool<RoutineState> routines_;

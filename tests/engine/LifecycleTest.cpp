@@ -164,6 +164,29 @@ TEST(Lifecycle, HandleOfADestroyedObjectNeverReachesTheNextTenantOfItsSlot) {
     EXPECT_EQ(old.get(), nullptr);
 }
 
+// Static state (singletons, caches) can keep a handle past its world. However often
+// either world reuses its slots, the handle must never reach an object of the later one.
+TEST(Lifecycle, HandleKeptPastItsWorldNeverReachesALaterWorld) {
+    auto churn = [](engine::testing::TestWorld& tw, int times, GameObjectRef watched) {
+        for (int i = 0; i < times; ++i) {
+            GameObjectRef made = tw.world.CreateObject("churn").ref();
+            if (watched) return i; // the old handle resolved to something of this world
+            tw.world.Destroy(made);
+            tw.Frame();
+        }
+        return -1;
+    };
+    GameObjectRef kept;
+    {
+        engine::testing::TestWorld first;
+        churn(first, 200000, {});
+        kept = first.world.CreateObject("kept").ref();
+        ASSERT_TRUE(kept);
+    }
+    engine::testing::TestWorld later;
+    EXPECT_EQ(churn(later, 200000, kept), -1);
+}
+
 TEST(Lifecycle, FindSeesActiveObjectsOnlyAndFindObjectOfTypeSkipsTheDoomed) {
     Journal j; // outlives the world, whose teardown still writes to it
     engine::testing::TestWorld tw;
