@@ -2,6 +2,7 @@
 
 #include "app/Replay.h"
 #include "app/StateDump.h"
+#include "content/Art.h"
 #include "content/Content.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace app {
 namespace {
@@ -90,19 +92,27 @@ struct FrameStats {
     double firstPresentMs = -1;
     double cpuAtFrame2 = 0;
     int framesMeasured = 0;
+    Clock::time_point lastPresent{};
+    double longestMs = 0; // between two presents after the first: a hitch shows here
+    int longestFrame = 0;
     void Presented(int frame) {
         if (!on) return;
-        if (firstPresentMs < 0)
-            firstPresentMs = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+        const auto now = Clock::now();
+        if (firstPresentMs < 0) firstPresentMs = std::chrono::duration<double, std::milli>(now - g_processStart).count();
         if (frame == 1) cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
         else ++framesMeasured;
+        if (frame > 1) {
+            const double ms = std::chrono::duration<double, std::milli>(now - lastPresent).count();
+            if (ms > longestMs) longestMs = ms, longestFrame = frame;
+        }
+        lastPresent = now;
     }
     void Report(std::ostream& err) const {
         if (!on) return;
         const double perFrame = framesMeasured > 0 ? (ThreadCpuSeconds() - cpuAtFrame2) * 1000.0 / framesMeasured : 0;
         err << fmt::format("frame stats: first frame presented {:.1f} ms after start; main-thread CPU {:.3f} ms "
-                           "per frame over {} frames\n",
-                           firstPresentMs, perFrame, framesMeasured);
+                           "per frame over {} frames; longest frame {:.1f} ms (frame {})\n",
+                           firstPresentMs, perFrame, framesMeasured, longestMs, longestFrame);
     }
 };
 
@@ -162,6 +172,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         // A hidden window stops game time through the social service's hide callback.
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     }
+    // A window draws the pictures of later scenes on a worker while the title plays, so
+    // that the tap into the first stage does not freeze the game while they are drawn.
+    // Headless runs draw them on first use.
+    std::jthread artWorker;
+    if (!options.headless) artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
 
     int lastReplayFrame = replay.empty() ? 1 : replay.back().frame;
     const int frames = options.frames.value_or(options.headless ? lastReplayFrame : 0); // 0: until quit

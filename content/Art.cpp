@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
-#include <map>
 #include <glm/geometric.hpp>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 
@@ -308,19 +310,53 @@ std::optional<Texture> Draw(const std::string& name) {
 
 } // namespace
 
-std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
-    static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
-    auto& s = cache[name];
-    if (!s) {
-        if (std::optional<Texture> drawn = Draw(name)) {
-            s = engine::MakeSprite(name, std::make_shared<Texture>(std::move(*drawn)), kPixelsPerUnit);
-        } else {
-            // Plain white, one unit square: stretched or tinted, it stands in for any picture.
-            s = engine::MakeSprite(name, std::make_shared<Texture>(White()), 4);
-            s->texture->name = name;
-        }
-    }
+namespace {
+// One cache entry; its picture is drawn once, outside the cache's lock, so that a
+// thread drawing a large picture holds up only those who want that same picture.
+struct CachedArt {
+    std::once_flag drawn;
+    std::shared_ptr<engine::Sprite> sprite;
+};
+
+std::shared_ptr<engine::Sprite> MakeArt(const std::string& name) {
+    if (std::optional<Texture> drawn = Draw(name))
+        return engine::MakeSprite(name, std::make_shared<Texture>(std::move(*drawn)), kPixelsPerUnit);
+    // Plain white, one unit square: stretched or tinted, it stands in for any picture.
+    auto s = engine::MakeSprite(name, std::make_shared<Texture>(White()), 4);
+    s->texture->name = name;
     return s;
+}
+} // namespace
+
+std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<CachedArt>> cache;
+    std::shared_ptr<CachedArt> entry;
+    {
+        const std::lock_guard lock(mutex);
+        auto& slot = cache[name];
+        if (!slot) slot = std::make_shared<CachedArt>();
+        entry = slot;
+    }
+    std::call_once(entry->drawn, [&] { entry->sprite = MakeArt(name); });
+    return entry->sprite;
+}
+
+void DrawAllArt(std::stop_token stop) {
+    static const char* const kInOrderOfUse[] = {
+        "1_frame", "2_frame", "3_frame", "4_frame", "5_frame", "panel", "button", "white", // title
+        "board", "board_cell", "spawn_area", "spawn_panel", "free_area", "line_flash", "select_frame",
+        "warning", "danger", "rotate_hint", "tutorial_0", "tutorial_1", // stage
+        "rank_0", "rank_1", "rank_2", // result
+    };
+    try {
+        for (const char* name : kInOrderOfUse) {
+            if (stop.stop_requested()) return;
+            ArtSprite(name);
+        }
+    } catch (const std::exception&) {
+        // Out of memory, say: whoever asks for a picture later draws it again.
+    }
 }
 
 } // namespace content

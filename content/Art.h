@@ -24,10 +24,17 @@
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace content {
 
+// Thread-safe: a picture is drawn once, by whichever thread asks for it first.
 std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name);
+
+// Draws every named picture ahead of use, the title's first, until done or asked to
+// stop. A window runs it on a worker while the graphics driver starts, so that
+// neither the first frame nor the first stage waits for drawing.
+void DrawAllArt(std::stop_token stop = {});
 
 } // namespace content

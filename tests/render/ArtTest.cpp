@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 int Alpha(const engine::Texture& t, int x, int y) { return int(t.Get(x, y) >> 24); }
@@ -87,3 +91,25 @@ TEST(ArtTest, HighlightAndFlashLetTheBlockShowThrough) {
 }
 
 } // namespace
+
+// A window draws pictures on a worker while the game asks for them: every thread
+// must get the one picture of a name, drawn once.
+TEST(ArtTest, ThreadsAskingAtOnceShareOnePicturePerName) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("shared_by_threads_" + std::to_string(i));
+    names.push_back("7_frame"); // a drawn picture too, not only stand-ins
+    std::vector<std::vector<std::shared_ptr<engine::Sprite>>> got(6);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t i = 0; i < names.size(); ++i) // each thread in its own order
+                got[t].push_back(content::ArtSprite(names[(i * (t + 1) + t) % names.size()]));
+        });
+    for (auto& th : threads) th.join();
+    for (std::size_t t = 0; t < got.size(); ++t)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[(i * (t + 1) + t) % names.size()];
+            ASSERT_TRUE(got[t][i]) << name;
+            EXPECT_EQ(got[t][i], content::ArtSprite(name)) << name << " from thread " << t;
+        }
+}
