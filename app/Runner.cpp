@@ -99,9 +99,10 @@ struct FrameStats {
         if (!on) return;
         const auto now = Clock::now();
         if (firstPresentMs < 0) firstPresentMs = std::chrono::duration<double, std::milli>(now - g_processStart).count();
-        if (frame == 1) cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
-        else ++framesMeasured;
-        if (frame > 1) {
+        if (frame == 1) {
+            cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
+        } else {
+            ++framesMeasured;
             const double ms = std::chrono::duration<double, std::milli>(now - lastPresent).count();
             if (ms > longestMs) longestMs = ms, longestFrame = frame;
         }

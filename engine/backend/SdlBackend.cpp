@@ -102,16 +102,17 @@ bool SdlBackend::Impl::OpenWindow() {
     // With no display SDL falls back to a driver that draws nowhere; a player would see
     // nothing while the game runs on. Only someone who asked for such a driver gets it.
     const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
-    const char* noDisplay = "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
-                            "use --headless to run without one";
-    if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return Fail(noDisplay);
+    const char* display = std::getenv("DISPLAY");
+    if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
+        return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
+                    "use --headless to run without one");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
     libs.subsystems = SDL_INIT_VIDEO;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
         return Fail(fmt::format("cannot open a window: no display answers (DISPLAY is '{}'); "
                                 "use --headless to run without one",
-                                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
+                                display ? display : ""));
     glm::ivec2 size{options.width, options.height};
     if (size.x <= 0 || size.y <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
