@@ -17,11 +17,20 @@ struct Texture {
     std::vector<std::uint32_t> texels; // 0xAABBGGRR (R in the lowest byte)
     std::uint64_t version = 1;         // bump after editing texels so backends re-upload
     bool filterPoint = false;
+    bool readable = true;              // false for textures whose texels live only on the GPU
 
     Texture() = default;
     Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), texels(std::size_t(w) * h, 0) {}
     std::uint32_t Get(int x, int y) const { return texels[std::size_t(y) * width + x]; }
     void Set(int x, int y, std::uint32_t v) { texels[std::size_t(y) * width + x] = v; }
+    // Marks the texels as changed; the backend uploads them before the next draw.
+    void Apply() { ++version; }
+    // New size, texels cleared to transparent black; the caller fills them and calls Apply.
+    void Resize(int w, int h) {
+        width = w;
+        height = h;
+        texels.assign(std::size_t(w) * h, 0);
+    }
 };
 
 inline std::uint32_t PackRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
