@@ -81,10 +81,25 @@ struct PadWorld {
     }
 };
 
-void Report(benchmark::State& state, double seconds, std::int64_t n) {
-    const double each = seconds / double(std::max<std::int64_t>(n, 1));
+// Runs `work` once per iteration and reports its main-thread CPU time; `prepare`
+// runs before each, untimed.
+template <class Work, class Prepare>
+void MeasureCpu(benchmark::State& state, Work work, Prepare prepare) {
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        const double t0 = ThreadCpuSeconds();
+        work();
+        cpu += ThreadCpuSeconds() - t0;
+    }
+    const double each = cpu / double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["ms_cpu"] = each * 1e3;
     state.counters["times_pad_copy"] = each / SecondsPerPadCopy();
+}
+template <class Work> void MeasureCpu(benchmark::State& state, Work work) {
+    MeasureCpu(state, work, [] {});
 }
 
 // One frame of a stroke: the gesture's move, the ray pick, the new segment's
@@ -94,14 +109,8 @@ void BM_StrokeStepWithFullUpload(benchmark::State& state) {
     w.tw.Down(0, {575, 667});
     w.tw.Frame();
     int i = 0;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double t0 = ThreadCpuSeconds();
-        w.StrokeFrame(++i);
-        cpu += ThreadCpuSeconds() - t0;
-    }
+    MeasureCpu(state, [&] { w.StrokeFrame(++i); });
     if (w.pad->m_TouchStock.size() < std::size_t(i)) state.SkipWithError("a frame drew nothing");
-    Report(state, cpu, state.iterations());
 }
 BENCHMARK(BM_StrokeStepWithFullUpload)->Unit(benchmark::kMillisecond);
 
@@ -119,15 +128,11 @@ void BM_DrawingFrameWithRenderer(benchmark::State& state) {
     w.tw.Down(0, {575, 667});
     w.tw.Frame();
     int i = 0;
-    double cpu = 0;
     const bool moving = state.range(0) != 0;
-    for (auto _ : state) {
-        const double t0 = ThreadCpuSeconds();
+    MeasureCpu(state, [&] {
         if (moving) w.StrokeFrame(++i);
         else w.tw.Frame();
-        cpu += ThreadCpuSeconds() - t0;
-    }
-    Report(state, cpu, state.iterations());
+    });
 }
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(1);
 // The same frames with the finger at rest: nothing to upload, only the drawing.
@@ -137,44 +142,32 @@ BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(0);
 void BM_CutClosedOutline(benchmark::State& state) {
     PadWorld w;
     const std::vector<PixAccess::Color32> white = w.pad->buffer;
-    double cpu = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.pad->buffer = white;
-        w.DrawRing();
-        state.ResumeTiming();
-        const double t0 = ThreadCpuSeconds();
-        w.pad->OnClickCut();
-        w.tw.Frame(3);
-        cpu += ThreadCpuSeconds() - t0;
-    }
-    Report(state, cpu, state.iterations());
+    MeasureCpu(
+        state,
+        [&] {
+            w.pad->OnClickCut();
+            w.tw.Frame(3);
+        },
+        [&] {
+            w.pad->buffer = white;
+            w.DrawRing();
+        });
 }
 BENCHMARK(BM_CutClosedOutline)->Unit(benchmark::kMillisecond);
 
 void BM_Clear(benchmark::State& state) {
     PadWorld w;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double t0 = ThreadCpuSeconds();
+    MeasureCpu(state, [&] {
         w.pad->OnClickClear();
         w.tw.Frame(3);
-        cpu += ThreadCpuSeconds() - t0;
-    }
-    Report(state, cpu, state.iterations());
+    });
 }
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
 
 // Three frames with nothing to do: what the cut and clear figures carry besides their work.
 void BM_ThreeIdleFrames(benchmark::State& state) {
     PadWorld w;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double t0 = ThreadCpuSeconds();
-        w.tw.Frame(3);
-        cpu += ThreadCpuSeconds() - t0;
-    }
-    Report(state, cpu, state.iterations());
+    MeasureCpu(state, [&] { w.tw.Frame(3); });
 }
 BENCHMARK(BM_ThreeIdleFrames)->Unit(benchmark::kMicrosecond);
 
