@@ -30,7 +30,7 @@ xdotool mouseup --window "$window" 1
 wait_for_line "Draw Touchを完了した" 100 || fail "the drag did not draw on the paper"
 
 xdotool mousemove --window "$window" $(at 545 1237) click 1
-sleep 1
+sleep 1.5
 
 quit_game
 python3 - "$work/dump.json" <<'PY' || fail "the dump does not show a cut picture"
