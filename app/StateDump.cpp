@@ -42,6 +42,10 @@ json DumpState(engine::World& world) {
     doc["texts"] = DumpTexts(world);
     json stage = DumpStage(world);
     if (!stage.is_null()) doc["stage"] = std::move(stage);
+    json pad = DumpPad(world);
+    if (!pad.is_null()) doc["pad"] = std::move(pad);
+    json gestures = DumpGestures(world);
+    if (!gestures.is_null()) doc["gestures"] = std::move(gestures);
     return doc;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The state dump written by --dump-state: frame, scene, params, log, objects,
-// texts and, in the stage scene, stage.
+// texts and, in the stage scene, stage; pad and gestures where they exist.
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
@@ -15,5 +15,7 @@ nlohmann::ordered_json DumpTexts(engine::World& world);
 nlohmann::ordered_json DumpLog();
 nlohmann::ordered_json DumpParams();      // the game manager's global parameter table, {} without a manager
 nlohmann::ordered_json DumpStage(engine::World& world); // null outside the stage scene
+nlohmann::ordered_json DumpPad(engine::World& world);      // null without a drawing pad
+nlohmann::ordered_json DumpGestures(engine::World& world); // null without gesture components
 
 } // namespace app

@@ -19,6 +19,7 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene("Title", BuildTitleScene);
     world.RegisterScene("Result", BuildResultScene);
     world.RegisterScene("Stage02", BuildStage02Scene);
+    world.RegisterScene("Sketch", BuildSketchScene);
 }
 
 } // namespace content

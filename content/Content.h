@@ -25,6 +25,9 @@ void RegisterScenes(engine::World& world);
 void BuildTitleScene(engine::World& world);
 void BuildResultScene(engine::World& world);
 void BuildStage02Scene(engine::World& world);
+void BuildSketchScene(engine::World& world);
+// The title's small button into the Sketch scene (put it over the title's tap area).
+void AddSketchButton(engine::World& world, engine::GameObjectRef canvas);
 
 // The persistent game manager's template (with its UI: mask, fps label, debug windows).
 const engine::Template& GameManagerTemplate();

@@ -78,6 +78,7 @@ void BuildTitleScene(World& w) {
 
     // Last, so that it sits over everything else.
     ui::TapArea(w, canvas, controller.ref(), "OnClickScreen");
+    AddSketchButton(w, canvas);
 }
 
 } // namespace content

@@ -43,11 +43,12 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
         SDL_SetTextureBlendMode(e.gpu.get(), SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureScaleMode(e.gpu.get(), t.filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    // Engine rows run bottom-up, SDL rows top-down.
-    std::vector<std::uint32_t> flipped(t.texels.size());
+    // Engine rows run bottom-up, SDL rows top-down. The scratch rows are kept, so that a
+    // picture uploaded every frame (the drawing pad) allocates and clears nothing.
+    flipped_.resize(t.texels.size());
     for (int y = 0; y < t.height; ++y)
-        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width, &flipped[std::size_t(y) * t.width]);
-    SDL_UpdateTexture(e.gpu.get(), nullptr, flipped.data(), t.width * 4);
+        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width, &flipped_[std::size_t(y) * t.width]);
+    SDL_UpdateTexture(e.gpu.get(), nullptr, flipped_.data(), t.width * 4);
     e.version = t.version;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -42,6 +43,7 @@ private:
     std::map<const Texture*, Entry> entries_;
     std::map<std::tuple<int, int, int>, TexturePtr> shapes_;
     std::set<const Texture*> warned_;
+    std::vector<std::uint32_t> flipped_; // upload scratch, rows turned top-down
 };
 
 } // namespace engine::sdl

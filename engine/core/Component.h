@@ -15,6 +15,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider2D;
+class Collider3D;
 
 class Component {
 public:
@@ -51,7 +52,7 @@ public:
     virtual void OnTriggerEnter2D(Collider2D&) {}
     virtual void OnTriggerStay2D(Collider2D&) {}
     virtual void OnTriggerExit2D(Collider2D&) {}
-    virtual void OnTriggerEnter(Collider2D&) {}
+    virtual void OnTriggerEnter(Collider3D&) {}
 
     // The type name shown in logs ("GameManager is nothing").
     virtual const char* TypeName() const { return "Component"; }

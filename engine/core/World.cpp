@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/TouchManager.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics3D.h"
 #include "engine/render/Animator.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ Component& World::AttachComponent(GameObject& obj, std::unique_ptr<Component> c)
     // Colliders are listed when created, not when woken, so that point queries
     // keep creation order even for objects that were hidden at first.
     if (dynamic_cast<Collider2D*>(&comp)) RegisterCollider(static_cast<Collider2D&>(comp));
+    else if (auto* c3 = dynamic_cast<Collider3D*>(&comp)) RegisterCollider3D(*c3);
     obj.components_.push_back(std::move(c));
     // Outside a build, a component added to a live active object wakes at once.
     if (!IsBuilding(obj) && obj.activeInHierarchy()) ActivateComponent(comp);
@@ -285,6 +287,7 @@ void World::FlushDestroyed() {
     std::erase_if(creationOrder_, [&](SlotId id) { return !components_.Get(id); });
     std::erase_if(colliders_, [&](SlotId id) { return !components_.Get(id); });
     std::erase_if(animators_, [&](SlotId id) { return !components_.Get(id); });
+    std::erase_if(colliders3d_, [&](SlotId id) { return !components_.Get(id); });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -437,6 +440,14 @@ void World::RunEndOfFrameRoutines() {
 
 void World::RegisterCollider(Collider2D& c) { colliders_.push_back(ComponentSlot(&c)); }
 void World::RegisterAnimator(Animator& a) { animators_.push_back(ComponentSlot(&a)); }
+void World::RegisterCollider3D(Collider3D& c) { colliders3d_.push_back(ComponentSlot(&c)); }
+
+std::vector<Collider3D*> World::Colliders3D() const {
+    std::vector<Collider3D*> out;
+    for (SlotId id : colliders3d_)
+        if (auto* c = static_cast<Collider3D*>(components_.Get(id))) out.push_back(c);
+    return out;
+}
 
 std::vector<Collider2D*> World::Colliders() const {
     std::vector<Collider2D*> out;
@@ -500,6 +511,7 @@ void World::DetectTriggers() {
     }
     for (auto& c : before)
         if (!std::binary_search(now.begin(), now.end(), c)) tell(c.trigger, c.other, 2);
+    if (!colliders3d_.empty()) Physics3D::DetectTriggers(*this);
 }
 
 // ---------------------------------------------------------------- the frame

@@ -17,6 +17,7 @@ namespace engine {
 class World;
 class TouchManager;
 class Collider2D;
+class Collider3D;
 class Animator;
 
 // A builder that makes a fresh object tree and returns its root.
@@ -110,6 +111,10 @@ public:
     void RegisterAnimator(Animator& a);
     std::vector<Collider2D*> Colliders() const;
     std::vector<Animator*> Animators() const;
+    void RegisterCollider3D(Collider3D& c);
+    std::vector<Collider3D*> Colliders3D() const; // in creation order
+    // 3D trigger contacts seen in the latest step 7 (trigger, other), for enter calls.
+    std::vector<std::pair<SlotId, SlotId>>& triggerContacts3D() { return contacts3d_; }
 
     // Internal: called by GameObject / Component.
     Component& AttachComponent(GameObject& obj, std::unique_ptr<Component> c);
@@ -155,6 +160,8 @@ private:
         bool operator<(const Contact& o) const;
     };
     std::vector<Contact> contacts_;
+    std::vector<SlotId> colliders3d_;
+    std::vector<std::pair<SlotId, SlotId>> contacts3d_;
     bool inEndOfFrame_ = false;
     int step_ = 0; // frames stepped so far, counting the one running
     World* previous_ = nullptr;

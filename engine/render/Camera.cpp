@@ -3,6 +3,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
+
 namespace engine {
 
 Camera* Camera::main() {
@@ -24,10 +27,21 @@ float Camera::aspect() const {
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
+// Half the view's height and width at one unit of depth (perspective) or in all (orthographic).
+static void HalfExtents(const Camera& c, float& halfW, float& halfH) {
+    halfH = c.orthographic ? c.orthographicSize : std::tan(glm::radians(c.fieldOfView) * 0.5f);
+    halfW = halfH * c.aspect();
+}
+
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
     const Rect r = pixelRect();
     const glm::vec3 pos = transform().position();
-    const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    float halfW, halfH;
+    HalfExtents(*this, halfW, halfH);
+    if (!orthographic) {
+        halfW *= screen.z;
+        halfH *= screen.z;
+    }
     const float nx = r.width > 0 ? (screen.x - r.x) / r.width : 0.5f;
     const float ny = r.height > 0 ? (screen.y - r.y) / r.height : 0.5f;
     return {pos.x + (nx * 2 - 1) * halfW, pos.y + (ny * 2 - 1) * halfH, pos.z + screen.z};
@@ -36,7 +50,14 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     const Rect r = pixelRect();
     const glm::vec3 pos = transform().position();
-    const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    float halfW, halfH;
+    HalfExtents(*this, halfW, halfH);
+    if (!orthographic) {
+        const float depth = world.z - pos.z;
+        if (depth <= 0) return {r.x + r.width * 0.5f, r.y + r.height * 0.5f, depth}; // behind the eye
+        halfW *= depth;
+        halfH *= depth;
+    }
     const float nx = halfW > 0 ? ((world.x - pos.x) / halfW + 1) * 0.5f : 0.5f;
     const float ny = halfH > 0 ? ((world.y - pos.y) / halfH + 1) * 0.5f : 0.5f;
     return {r.x + nx * r.width, r.y + ny * r.height, world.z - pos.z};

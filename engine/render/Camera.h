@@ -1,5 +1,7 @@
 #pragma once
-// Orthographic cameras: screen <-> world mapping, viewport rectangle, culling by layer.
+// Cameras: screen <-> world mapping, viewport rectangle, culling by layer. They
+// look along +z. Sprites are drawn orthographically; a perspective camera serves
+// 3D picking (rays through screen points).
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
 
@@ -22,6 +24,8 @@ struct Texture;
 class Camera final : public Component {
 public:
     float orthographicSize = 5; // half the view height, world units
+    bool orthographic = true;
+    float fieldOfView = 60;     // vertical, degrees (perspective cameras)
     Rect rect{0, 0, 1, 1};      // viewport, normalised
     float depth = 0;
     std::uint32_t cullingMask = 0xFFFFFFFFu; // bit per object layer
@@ -37,6 +41,7 @@ public:
     float aspect() const;
     Rect pixelRect() const;
     // Screen pixels (origin bottom-left) at depth z from the camera <-> world.
+    // Perspective: z is the distance along the view axis.
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
     int targetWidth() const;

@@ -191,6 +191,35 @@ TEST_F(GameScreenshot, TitleShowsItsNameHighAndTheStartPromptLow) {
     EXPECT_GT(Ink(pile, [](Rgba p) { return std::max({p.r, p.g, p.b}) > 150; }), Area(pile) / 4);
 }
 
+TEST_F(GameScreenshot, SketchShowsTheCutOutShapeOnItsBoardWithThePinAndStar) {
+    Open();
+    tw.world.LoadSceneAsync("Sketch");
+    tw.Frame(5);
+    // A finger draws a diamond on the paper, then CUT.
+    const glm::vec2 corners[] = {{0, -1.5f}, {2, 0.9f}, {0, 3.3f}, {-2, 0.9f}, {0, -1.5f}};
+    tw.Down(0, Screen(corners[0]));
+    tw.Frame();
+    for (glm::vec2 c : corners) {
+        tw.Move(0, Screen(c));
+        tw.Frame();
+    }
+    tw.Up(0);
+    tw.Frame();
+    tw.world.Send("DrawPlane", "OnClickCut");
+    tw.Frame(4);
+    Capture("sketch", "sketch");
+
+    const Rgba inside = AtWorld({0.8f, 0.9f}), outside = AtWorld({-2.6f, 3.4f});
+    EXPECT_GT(std::min({inside.r, inside.g, inside.b}), 245) << "the shape keeps the white paper";
+    EXPECT_LT(outside.r, 120) << "outside it the board shows through";
+    EXPECT_GT(outside.b, outside.r);
+    const Rgba pin = AtWorld({0.0f, 0.9f + 0.27f}); // the pin's ring, over the middle of the paper
+    EXPECT_GT(pin.b, 200);
+    EXPECT_LT(pin.r, 120);
+    const ScreenBox title = BoxOf(engine::Find("SketchTitle"));
+    EXPECT_GT(BrightInk(title), Area(title) / 10) << "the scene's name is drawn";
+}
+
 TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     Open();
     ASSERT_NO_FATAL_FAILURE(StartStage());

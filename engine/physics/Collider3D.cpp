@@ -1,0 +1,125 @@
+#include "engine/physics/Collider3D.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtx/intersect.hpp>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// An object scaled flat on x or y covers nothing (its inverse placement is undefined).
+bool Degenerate(const Transform& t) {
+    const glm::vec3 s = t.lossyScale();
+    return s.x == 0 || s.y == 0 || s.z == 0;
+}
+
+Prism PrismOfPoints(const std::vector<glm::vec3>& pts) {
+    Prism p;
+    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    for (auto& v : pts) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    if (pts.empty()) lo = hi = glm::vec3(0);
+    p.corners[0] = {lo.x, lo.y};
+    p.corners[1] = {hi.x, lo.y};
+    p.corners[2] = {hi.x, hi.y};
+    p.corners[3] = {lo.x, hi.y};
+    p.zMin = lo.z;
+    p.zMax = hi.z;
+    return p;
+}
+
+} // namespace
+
+bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+    const Transform& t = transform();
+    if (Degenerate(t)) return false;
+    // Slab test in local space: the placement is affine, so the ray parameter is
+    // the same in both spaces while the world direction has unit length.
+    const glm::vec3 o = t.InverseTransformPoint(ray.origin);
+    const glm::vec3 d = t.InverseTransformPoint(ray.origin + ray.direction) - o;
+    const glm::vec3 lo = center - size * 0.5f, hi = center + size * 0.5f;
+    float tNear = 0, tFar = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t0 = (lo[axis] - o[axis]) / d[axis], t1 = (hi[axis] - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        tNear = std::max(tNear, t0);
+        tFar = std::min(tFar, t1);
+        if (tNear > tFar) return false;
+    }
+    hit = RaycastHit{};
+    hit.distance = tNear;
+    hit.point = ray.origin + ray.direction * tNear;
+    hit.collider = Ref<Collider3D>(const_cast<BoxCollider*>(this));
+    return true;
+}
+
+Prism BoxCollider::WorldPrism() const {
+    const Transform& t = transform();
+    std::vector<glm::vec3> pts;
+    const glm::vec3 h = size * 0.5f;
+    for (int i = 0; i < 8; ++i)
+        pts.push_back(t.TransformPoint(center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
+    // Turned about z only: the bottom face's corners, in order, are the quad.
+    Prism p = PrismOfPoints(pts);
+    p.corners[0] = {pts[0].x, pts[0].y};
+    p.corners[1] = {pts[1].x, pts[1].y};
+    p.corners[2] = {pts[3].x, pts[3].y};
+    p.corners[3] = {pts[2].x, pts[2].y};
+    return p;
+}
+
+void MeshCollider::SetQuad(glm::vec2 size) {
+    const glm::vec2 h = size * 0.5f;
+    vertices = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}};
+    uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    triangles = {0, 1, 2, 0, 2, 3};
+}
+
+bool MeshCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+    const Transform& t = transform();
+    if (Degenerate(t)) return false;
+    bool any = false;
+    float best = maxDistance;
+    const int n = int(vertices.size());
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue; // a bad index covers nothing
+        const glm::vec3 va = t.TransformPoint(vertices[std::size_t(a)]);
+        const glm::vec3 vb = t.TransformPoint(vertices[std::size_t(b)]);
+        const glm::vec3 vc = t.TransformPoint(vertices[std::size_t(c)]);
+        glm::vec2 bary;
+        float distance = 0;
+        if (!glm::intersectRayTriangle(ray.origin, ray.direction, va, vb, vc, bary, distance)) continue;
+        if (distance < 0 || distance > best) continue;
+        best = distance;
+        any = true;
+        hit = RaycastHit{};
+        hit.distance = distance;
+        hit.point = ray.origin + ray.direction * distance;
+        hit.collider = Ref<Collider3D>(const_cast<MeshCollider*>(this));
+        if (uv.size() == vertices.size()) {
+            const glm::vec2 ua = uv[std::size_t(a)], ub = uv[std::size_t(b)], uc = uv[std::size_t(c)];
+            hit.textureCoord = ua * (1 - bary.x - bary.y) + ub * bary.x + uc * bary.y;
+            hit.hasTextureCoord = true;
+        }
+    }
+    return any;
+}
+
+Prism MeshCollider::WorldPrism() const {
+    std::vector<glm::vec3> pts;
+    for (auto& v : vertices) pts.push_back(transform().TransformPoint(v));
+    return PrismOfPoints(pts);
+}
+
+} // namespace engine

@@ -1,0 +1,114 @@
+// 3D picking: rays from cameras through screen points, hits nearest first with
+// their point, collider and texture coordinate, and 3D trigger enter calls.
+#include "engine/core/Log.h"
+#include "engine/physics/Physics3D.h"
+#include "tests/input/PickFixture.h"
+
+#include <vector>
+
+using namespace engine;
+using pick_test::PickTest;
+using pick_test::Screen;
+
+namespace {
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (auto& h : hits) out.push_back(h.collider->gameObject().name);
+    return out;
+}
+} // namespace
+
+class Raycast : public PickTest {};
+
+TEST_F(Raycast, ReportsEveryHitNearestFirstWithPointAndTextureCoordinate) {
+    Plane("back", {0, 0, 5}, 8);
+    Box("front", {1, 1, 0}, {2, 2, 2});
+    Plane("middle", {0, 0, 2}, 8);
+    const Ray ray = Physics3D::ScreenPointToRay(*camera, Screen(1, 1));
+    EXPECT_NEAR(ray.origin.x, 1, 1e-5f);
+    EXPECT_NEAR(ray.origin.z, -10, 1e-5f);
+    const auto hits = Physics3D::RaycastAll(ray, 100);
+    ASSERT_EQ(Names(hits), (std::vector<std::string>{"front", "middle", "back"}));
+    EXPECT_NEAR(hits[0].distance, 9, 1e-5f);
+    EXPECT_NEAR(hits[0].point.z, -1, 1e-5f);
+    EXPECT_FALSE(hits[0].hasTextureCoord);
+    // (1, 1) on an 8-unit quad centred at the origin: u = v = (1 + 4) / 8.
+    EXPECT_TRUE(hits[1].hasTextureCoord);
+    EXPECT_NEAR(hits[1].textureCoord.x, 0.625f, 1e-5f);
+    EXPECT_NEAR(hits[1].textureCoord.y, 0.625f, 1e-5f);
+    EXPECT_NEAR(hits[2].point.z, 5, 1e-5f);
+    // The length cuts the far plane off; the ignore layer and hidden objects are skipped.
+    EXPECT_EQ(Names(Physics3D::RaycastAll(ray, 14)), (std::vector<std::string>{"front", "middle"}));
+}
+
+TEST_F(Raycast, SkipsHiddenDisabledAndIgnoredObjectsAndMissesBesideTheShape) {
+    auto& a = Plane("a", {0, 0, 0}, 2);
+    auto& b = Plane("b", {0, 0, 1}, 2);
+    auto& c = Plane("c", {0, 0, 2}, 2);
+    Plane("d", {0, 0, 3}, 2);
+    a.gameObject().SetActive(false);
+    b.SetEnabled(false);
+    c.gameObject().layer = kIgnoreRaycastLayer;
+    EXPECT_EQ(Names(Physics3D::RaycastAll(Physics3D::ScreenPointToRay(*camera, Screen(0.5f, 0.5f)))),
+              (std::vector<std::string>{"d"}));
+    EXPECT_TRUE(Physics3D::RaycastAll(Physics3D::ScreenPointToRay(*camera, Screen(1.2f, 0))).empty());
+    RaycastHit hit;
+    EXPECT_FALSE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, Screen(3, 3)), hit));
+}
+
+TEST_F(Raycast, FollowsTheObjectsTurnAndScale) {
+    auto& plane = Plane("turned", {2, 0, 0}, 2);
+    plane.transform().localAngle = 90;
+    plane.transform().localScale = {2, 1, 1}; // 4 units tall after the turn, 2 wide
+    RaycastHit hit;
+    ASSERT_TRUE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, Screen(2, 1.5f)), hit));
+    // Local x runs along world y: u grows upward, v grows to the left.
+    EXPECT_NEAR(hit.textureCoord.x, 0.5f + 1.5f / 4, 1e-5f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.5f, 1e-5f);
+    EXPECT_FALSE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, Screen(3.5f, 0)), hit));
+}
+
+TEST_F(Raycast, PerspectiveCameraSpreadsRaysFromTheEye) {
+    camera->orthographic = false;
+    camera->fieldOfView = 90; // at depth 10 the view is 20 units tall
+    Plane("wall", {0, 0, 0}, 20);
+    const Ray centre = Physics3D::ScreenPointToRay(*camera, {100, 100});
+    EXPECT_EQ(centre.origin, glm::vec3(0, 0, -10));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, {150, 200}), hit));
+    EXPECT_NEAR(hit.point.x, 5, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 10, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-5f);
+    EXPECT_NEAR(hit.textureCoord.y, 1.0f, 1e-5f);
+    const glm::vec3 back = camera->WorldToScreenPoint(hit.point);
+    EXPECT_NEAR(back.x, 150, 1e-3f);
+    EXPECT_NEAR(back.y, 200, 1e-3f);
+}
+
+namespace {
+struct EnterLog : Component {
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(Collider3D& other) override {
+        out->push_back(gameObject().name + "<" + other.gameObject().name + "@" + std::to_string(Time::frameCount()));
+    }
+};
+} // namespace
+
+TEST_F(Raycast, TriggerEnterIsCalledOnceWhenAContactBeginsOnBothObjects) {
+    std::vector<std::string> log;
+    auto& trigger = Box("trigger", {0, 0, 0}, {2, 2, 2});
+    trigger.isTrigger = true;
+    trigger.gameObject().AddComponent<EnterLog>().out = &log;
+    auto& mover = Plane("mover", {5, 0, 0}, 1);
+    mover.gameObject().AddComponent<EnterLog>().out = &log;
+    tw.Frame(2);
+    EXPECT_TRUE(log.empty());
+    mover.transform().localPosition = {1.2f, 0, 0}; // its edge reaches into the box
+    tw.Frame(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"trigger<mover@3", "mover<trigger@3"}));
+    mover.transform().localPosition = {5, 0, 0};
+    tw.Frame();
+    mover.transform().localPosition = {0, 0, 0};
+    tw.Frame();
+    EXPECT_EQ(log.size(), 4u) << "left and came back: a second enter";
+}
