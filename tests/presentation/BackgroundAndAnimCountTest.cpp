@@ -61,7 +61,7 @@ TEST(BGControl, NoTurnKeepsTheStartingOffsetAndOverridesOtherMoves) {
 TEST(BGControl, MissingTargetLeavesTheObjectAndSaysSoOnce) {
     engine::testing::TestWorld tw;
     Follower f(tw.world, {2, 0, 0}, 90);
-    engine::Destroy(f.centre);
+    f.background->GetComponent<BGControl>()->m_TargetCenter = {};
     tw.Frame(3);
     ExpectNear(f.at(), {2, 0, 0});
     EXPECT_EQ(tw.LogCount("BGControl on 'Background': m_TargetCenter is not set"), 1);
