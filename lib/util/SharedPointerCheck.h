@@ -1,9 +1,10 @@
 #pragma once
 // XML documents come from outside the program, and one shared object can be
 // referred to again by its number. A document that refers back to an object
-// as another type would make the loader treat memory as a type it is not; while
-// a SharedTypeLedger is open, every such back reference is checked against the
-// type the object was made as, and a mismatch fails the load.
+// as another type would make the loader treat memory as a type it is not, and
+// one that refers to an object from inside its own members makes a cycle of
+// shared pointers that is never freed. While a SharedTypeLedger is open, every
+// back reference is checked for both, and either fails the load.
 #include <cereal/archives/xml.hpp>
 #include <cereal/types/memory.hpp>
 
@@ -20,21 +21,34 @@ public:
     SharedTypeLedger(const SharedTypeLedger&) = delete;
     SharedTypeLedger& operator=(const SharedTypeLedger&) = delete;
 
+    // An object numbered `id` is being read (its members follow).
     static void Made(std::uint32_t id, std::type_index type) {
-        if (current_) current_->types_.insert_or_assign(id & ~cereal::detail::msb_32bit, type);
+        if (current_) current_->objects_.insert_or_assign(id & ~cereal::detail::msb_32bit, Entry{type, true});
     }
-    // Throws cereal::Exception when `id` was made as another type.
+    // Its members have been read.
+    static void Done(std::uint32_t id) {
+        if (!current_) return;
+        if (auto it = current_->objects_.find(id & ~cereal::detail::msb_32bit); it != current_->objects_.end())
+            it->second.reading = false;
+    }
+    // Throws cereal::Exception when `id` was made as another type or is still being read.
     static void ReferredTo(std::uint32_t id, std::type_index type) {
         if (!current_ || id == 0) return;
-        const auto it = current_->types_.find(id);
-        if (it != current_->types_.end() && it->second != type)
+        const auto it = current_->objects_.find(id);
+        if (it == current_->objects_.end()) return; // the library reports unknown numbers itself
+        if (it->second.type != type)
             throw cereal::Exception("a shared object is referred to as another type than it was saved as");
+        if (it->second.reading) throw cereal::Exception("a shared object refers to itself through its own members");
     }
 
 private:
+    struct Entry {
+        std::type_index type;
+        bool reading;
+    };
     static inline thread_local SharedTypeLedger* current_ = nullptr;
     SharedTypeLedger* previous_;
-    std::unordered_map<std::uint32_t, std::type_index> types_;
+    std::unordered_map<std::uint32_t, Entry> objects_;
 };
 
 } // namespace VaroLib
@@ -55,6 +69,7 @@ CEREAL_LOAD_FUNCTION_NAME(XMLInputArchive& ar, memory_detail::PtrWrapper<std::sh
         ar.registerSharedPointer(id, ptr);
         VaroLib::SharedTypeLedger::Made(id, typeid(NonConstT));
         ar(CEREAL_NVP_("data", *ptr));
+        VaroLib::SharedTypeLedger::Done(id);
         wrapper.ptr = std::move(ptr);
     } else {
         VaroLib::SharedTypeLedger::ReferredTo(id, typeid(NonConstT));

@@ -176,7 +176,7 @@ TEST_F(Serializeman, MemoryLoadReportsOnlyThroughItsResult) {
     EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
-TEST_F(Serializeman, GraphsRoundTripWithTheirSharingAndRefuseABackReferenceOfAnotherType) {
+TEST_F(Serializeman, GraphsRoundTripWithTheirSharingAndRefuseBackReferencesOfAnotherTypeOrInACycle) {
     const auto bytes = NewSerializeman::MemorySave(SampleGraph());
     ASSERT_TRUE(bytes);
     std::shared_ptr<Serializable> loaded = std::make_shared<Graph>();
@@ -202,6 +202,14 @@ TEST_F(Serializeman, GraphsRoundTripWithTheirSharingAndRefuseABackReferenceOfAno
     EXPECT_EQ(retdata, before);
     EXPECT_TRUE(LoggedError("XMLLoad: cannot load '" + Path("confused.xml") +
                             "': a shared object is referred to as another type than it was saved as"));
+
+    // A node that lists the node it hangs from: a cycle of shared pointers, never freed.
+    std::string cycle(bytes->begin(), bytes->end());
+    ReplaceFirst(cycle, "<id>2147483651</id>", "<id>2</id>");
+    WriteText(dir / "cycle.xml", cycle);
+    EXPECT_FALSE(NewSerializeman::XMLLoad(Path("cycle.xml"), retdata));
+    EXPECT_TRUE(LoggedError("XMLLoad: cannot load '" + Path("cycle.xml") +
+                            "': a shared object refers to itself through its own members"));
 }
 
 TEST(Utilty, CloneOfAGraphSharesNothingWithItButKeepsItsOwnSharing) {
