@@ -109,32 +109,31 @@ std::string ReadFile(const std::string& filename) {
     return std::move(bytes).str();
 }
 
-} // namespace
-
-bool NewSerializeman::XMLSave(const std::string& filename, const std::shared_ptr<Serializable>& savedata) {
-    if (!savedata) return false;
+// Runs `work`; a failure is written to the log after `what` and gives false.
+template <class Work> bool LoggedOnFailure(const std::string& what, Work&& work) {
     try {
-        WriteNewFile(filename, ToXml(savedata));
+        work();
         return true;
     } catch (const std::exception& e) {
-        engine::Log::Error(fmt::format("XMLSave: cannot save '{}': {}", filename, e.what()));
+        engine::Log::Error(what + ": " + e.what());
     } catch (...) {
-        engine::Log::Error(fmt::format("XMLSave: cannot save '{}'", filename));
+        engine::Log::Error(what);
     }
     return false;
 }
 
+} // namespace
+
+bool NewSerializeman::XMLSave(const std::string& filename, const std::shared_ptr<Serializable>& savedata) {
+    if (!savedata) return false;
+    return LoggedOnFailure("XMLSave: cannot save '" + filename + "'", [&] { WriteNewFile(filename, ToXml(savedata)); });
+}
+
 bool NewSerializeman::XMLLoad(const std::string& filename, std::shared_ptr<Serializable>& retdata) {
-    try {
+    return LoggedOnFailure("XMLLoad: cannot load '" + filename + "'", [&] {
         if (!retdata) throw SaveError("no template object to load into");
         retdata = FromXml(ReadFile(filename), *retdata);
-        return true;
-    } catch (const std::exception& e) {
-        engine::Log::Error(fmt::format("XMLLoad: cannot load '{}': {}", filename, e.what()));
-    } catch (...) {
-        engine::Log::Error(fmt::format("XMLLoad: cannot load '{}'", filename));
-    }
-    return false;
+    });
 }
 
 bool NewSerializeman::MemoryLoad(std::span<const std::uint8_t> data, std::shared_ptr<Serializable>& retdata) {
@@ -149,15 +148,13 @@ bool NewSerializeman::MemoryLoad(std::span<const std::uint8_t> data, std::shared
 
 std::optional<std::vector<std::uint8_t>> NewSerializeman::MemorySave(const std::shared_ptr<Serializable>& data) {
     if (!data) return std::nullopt;
-    try {
+    std::vector<std::uint8_t> bytes;
+    const bool saved = LoggedOnFailure("MemorySave: cannot save a " + DemangledName(typeid(*data)), [&] {
         const std::string xml = ToXml(data);
-        return std::vector<std::uint8_t>(xml.begin(), xml.end());
-    } catch (const std::exception& e) {
-        engine::Log::Error(fmt::format("MemorySave: cannot save a {}: {}", DemangledName(typeid(*data)), e.what()));
-    } catch (...) {
-        engine::Log::Error(fmt::format("MemorySave: cannot save a {}", DemangledName(typeid(*data))));
-    }
-    return std::nullopt;
+        bytes.assign(xml.begin(), xml.end());
+    });
+    if (!saved) return std::nullopt;
+    return bytes;
 }
 
 } // namespace VaroLib
