@@ -33,7 +33,10 @@ std::string ToXml(const std::shared_ptr<Serializable>& data) {
         cereal::XMLOutputArchive archive(out, cereal::XMLOutputArchive::Options().indent(true));
         archive(cereal::make_nvp(kRootName, data));
     } // the archive writes the document when it closes
-    return std::move(out).str();
+    std::string xml = std::move(out).str();
+    // Nothing is written that loading would refuse.
+    if (auto why = CheckXmlShape(xml)) throw SaveError("the object would be refused when loaded: " + *why);
+    return xml;
 }
 
 // Reads one object of `like`'s run-time type from `xml`; throws on any failure.

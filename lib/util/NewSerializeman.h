@@ -17,7 +17,8 @@
 namespace VaroLib {
 
 struct NewSerializeman {
-    // Writes `savedata` to a new file `filename`; never replaces an existing file.
+    // Writes `savedata` to a new file `filename`; never replaces an existing file,
+    // and refuses objects nested too deeply to be loaded again (see XmlShape.h).
     // The whole document is written to a temporary file in the same folder first
     // and linked into place only if the name is still free, so that a failed save
     // leaves neither a partial file nor a blocked name.

@@ -12,7 +12,9 @@
 
 namespace VaroLib {
 
-inline constexpr std::size_t kMaxXmlDepth = 256;
+// Deep enough for a chain of some 250 shared objects; shallow enough that the
+// parser and the loader stay far inside the stack, also under the sanitizers.
+inline constexpr std::size_t kMaxXmlDepth = 1024;
 
 // Why the document is refused (with the byte offset), or nothing when it may be parsed.
 std::optional<std::string> CheckXmlShape(std::string_view doc, std::size_t maxDepth = kMaxXmlDepth);

@@ -127,7 +127,7 @@ TEST_F(Serializeman, FailedLoadsLogAndKeepTheTemplate) {
     WriteText(dir / "broken.xml", "<?xml version=\"1.0\"?><cereal><object><polymorphic_id>");
     WriteText(dir / "deep.xml", "<cereal>" + [] {
         std::string s;
-        for (int i = 0; i < 100000; ++i) s += "<a>";
+        for (int i = 0; i < 100000; ++i) s += "<a>"; // would overflow the parser's stack
         return s;
     }());
     struct Case {
@@ -137,7 +137,7 @@ TEST_F(Serializeman, FailedLoadsLogAndKeepTheTemplate) {
         {"missing.xml", "cannot open the file"},
         {"other.xml", "the document holds a serial_test::Other, not a serial_test::Score"},
         {"broken.xml", ""},
-        {"deep.xml", "not well-formed XML at byte 773: elements nested deeper than 256 levels"},
+        {"deep.xml", "not well-formed XML at byte 3077: elements nested deeper than 1024 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -210,6 +210,33 @@ TEST_F(Serializeman, GraphsRoundTripWithTheirSharingAndRefuseBackReferencesOfAno
     EXPECT_FALSE(NewSerializeman::XMLLoad(Path("cycle.xml"), retdata));
     EXPECT_TRUE(LoggedError("XMLLoad: cannot load '" + Path("cycle.xml") +
                             "': a shared object refers to itself through its own members"));
+}
+
+TEST_F(Serializeman, ChainsAsDeepAsLoadingAllowsRoundTripAndDeeperOnesAreNotSaved) {
+    auto chainOf = [](int nodes) {
+        auto g = std::make_shared<Graph>();
+        g->first = std::make_shared<Node>();
+        Node* at = g->first.get();
+        for (int i = 1; i < nodes; ++i) {
+            at->next.push_back(std::make_shared<Node>());
+            at = at->next.back().get();
+            at->value = i;
+        }
+        return g;
+    };
+    ASSERT_TRUE(NewSerializeman::XMLSave(Path("chain.xml"), chainOf(240)));
+    std::shared_ptr<Serializable> loaded = std::make_shared<Graph>();
+    ASSERT_TRUE(NewSerializeman::XMLLoad(Path("chain.xml"), loaded));
+    const Node* at = dynamic_cast<Graph&>(*loaded).first.get();
+    int length = 1;
+    for (; !at->next.empty(); at = at->next[0].get()) ++length;
+    EXPECT_EQ(length, 240);
+    EXPECT_EQ(at->value, 239);
+
+    EXPECT_FALSE(NewSerializeman::XMLSave(Path("longer.xml"), chainOf(300)));
+    EXPECT_TRUE(LoggedError("XMLSave: cannot save '" + Path("longer.xml") +
+                            "': the object would be refused when loaded: not well-formed XML at byte"));
+    EXPECT_FALSE(fs::exists(dir / "longer.xml"));
 }
 
 TEST(Utilty, CloneOfAGraphSharesNothingWithItButKeepsItsOwnSharing) {
