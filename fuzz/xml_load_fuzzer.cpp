@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& t : templates) {
         std::shared_ptr<Serializable> retdata = t;
         if (VaroLib::NewSerializeman::MemoryLoad({data, size}, retdata)) {
-            if (!retdata || typeid(*retdata) != typeid(*t)) std::abort();
+            if (!retdata) std::abort();
+            const Serializable &got = *retdata, &wanted = *t;
+            if (typeid(got) != typeid(wanted)) std::abort();
         } else if (retdata != t) {
             std::abort();
         }

@@ -50,8 +50,9 @@ std::shared_ptr<Serializable> FromXml(std::string_view xml, const Serializable& 
         archive(cereal::make_nvp(kRootName, loaded));
     }
     if (!loaded) throw SaveError("the document holds no object");
-    if (typeid(*loaded) != typeid(like))
-        throw SaveError(fmt::format("the document holds a {}, not a {}", DemangledName(typeid(*loaded)), DemangledName(typeid(like))));
+    const Serializable& got = *loaded;
+    if (typeid(got) != typeid(like))
+        throw SaveError(fmt::format("the document holds a {}, not a {}", DemangledName(typeid(got)), DemangledName(typeid(like))));
     return loaded;
 }
 
@@ -151,8 +152,9 @@ bool NewSerializeman::MemoryLoad(std::span<const std::uint8_t> data, std::shared
 
 std::optional<std::vector<std::uint8_t>> NewSerializeman::MemorySave(const std::shared_ptr<Serializable>& data) {
     if (!data) return std::nullopt;
+    const Serializable& object = *data;
     std::vector<std::uint8_t> bytes;
-    const bool saved = LoggedOnFailure("MemorySave: cannot save a " + DemangledName(typeid(*data)), [&] {
+    const bool saved = LoggedOnFailure("MemorySave: cannot save a " + DemangledName(typeid(object)), [&] {
         const std::string xml = ToXml(data);
         bytes.assign(xml.begin(), xml.end());
     });

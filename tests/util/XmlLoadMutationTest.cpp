@@ -107,7 +107,8 @@ TEST(XmlLoadMutation, BrokenDocumentsAreRefusedOrLoadAsTheTemplateTypeNeverACras
         if (ok) {
             ++loaded;
             ASSERT_TRUE(retdata);
-            EXPECT_EQ(typeid(*retdata), typeid(*before)) << doc;
+            const Serializable &got = *retdata, &wanted = *before;
+            EXPECT_EQ(typeid(got), typeid(wanted)) << doc;
         } else {
             EXPECT_EQ(retdata, before) << doc;
         }
