@@ -170,6 +170,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         if (!options.headless) world.onRender = [&](engine::World& w) { backend->Render(w); };
+        // Cameras that scene code renders by hand draw in every frame, so their targets hold
+        // the picture when the last frame is shot.
+        world.onRenderCamera = [&](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
         // A hidden window stops game time through the social service's hide callback.
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     }

@@ -2,6 +2,7 @@
 // three ranks, and a tap anywhere to play on.
 #include "content/Art.h"
 #include "content/Content.h"
+#include "content/ResultBackdrop.h"
 #include "content/UiParts.h"
 #include "engine/render/Camera.h"
 #include "game/flow/ResultControl.h"
@@ -17,7 +18,6 @@ using engine::GameObject;
 using engine::TextAlign;
 using engine::World;
 
-constexpr Color kBackground = ui::palette::kBackground;
 constexpr Color kPanel = Color::RGBA8(36, 46, 82);
 constexpr Color kDivider = Color::RGBA8(90, 104, 150);
 constexpr Color kHeadline = ui::palette::kHeadline;
@@ -40,7 +40,8 @@ engine::UIText& ScoreRow(World& w, engine::GameObjectRef panel, const std::strin
 } // namespace
 
 void BuildResultScene(World& w) {
-    ui::SceneCamera(w, {0, 0, -10}, 6.67f);
+    engine::Camera& camera = ui::SceneCamera(w, {0, 0, -10}, 6.67f);
+    BuildResultBackdrop(w, camera);
 
     GameObject& controller = w.CreateObject("Result");
     auto& result = controller.AddComponent<ResultControl>();
@@ -50,7 +51,6 @@ void BuildResultScene(World& w) {
     canvasObj.AddComponent<engine::Canvas>();
     const engine::GameObjectRef canvas = canvasObj.ref();
 
-    ui::Image(w, canvas, "Background", {0, 0}, ui::kCoverSize, kBackground);
     ui::Text(w, canvas, "HeadlineText", {0, 525}, {700, 110}, "STAGE CLEAR!",
              {.fontSize = 84, .color = kHeadline, .bold = true, .outline = true});
     result.m_StageText = &ui::Text(w, canvas, "StageText", {0, 430}, {600, 70}, "STAGE 0",

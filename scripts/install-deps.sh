@@ -7,6 +7,7 @@ packages=(
   libglm-dev libfmt-dev nlohmann-json3-dev libcereal-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UI.h"
+#include "engine/render/UIRawImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,13 +78,7 @@ void SceneRenderer::Render(World& world, SDL_Texture* screen, glm::ivec2 screenS
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    std::vector<SpriteRenderer*> sprites;
-    for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
-        if (s->enabled() && s->sprite && s->sprite->texture) sprites.push_back(s);
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
-        const int la = SortingLayerIndex(a->sortingLayerName), lb = SortingLayerIndex(b->sortingLayerName);
-        return la != lb ? la < lb : a->sortingOrder < b->sortingOrder;
-    });
+    const std::vector<SpriteRenderer*> sprites = SortedSprites(world);
 
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>())
@@ -107,6 +102,24 @@ void SceneRenderer::Render(World& world, SDL_Texture* screen, glm::ivec2 screenS
     }
     texts_.EndFrame();
     textures_.Sweep();
+}
+
+std::vector<SpriteRenderer*> SceneRenderer::SortedSprites(World& world) {
+    std::vector<SpriteRenderer*> sprites;
+    for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+        if (s->enabled() && s->sprite && s->sprite->texture) sprites.push_back(s);
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        const int la = SortingLayerIndex(a->sortingLayerName), lb = SortingLayerIndex(b->sortingLayerName);
+        return la != lb ? la < lb : a->sortingOrder < b->sortingOrder;
+    });
+    return sprites;
+}
+
+void SceneRenderer::RenderCamera(World& world, const Camera& camera, SDL_Texture* screen) {
+    DrawCamera(camera, SortedSprites(world), screen);
+    SDL_SetRenderTarget(renderer_, screen);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRenderer*>& sprites, SDL_Texture* screen) {
@@ -166,6 +179,7 @@ void SceneRenderer::DrawCanvas(Canvas& canvas, int screenHeight) {
         if (!obj || !obj->activeSelf()) continue;
         if (obj != &canvas.gameObject() && obj->GetComponent<Canvas>()) continue; // drawn on its own
         DrawImage(*obj, screenHeight);
+        DrawRawImage(*obj, screenHeight);
         DrawText(*obj, screenHeight);
         const auto& children = obj->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
@@ -202,6 +216,20 @@ void SceneRenderer::DrawImage(GameObject& obj, int screenHeight) {
     if (!shape) return;
     Tint(shape, img->color);
     SDL_RenderCopyExF(renderer_, shape, nullptr, &dst, -angle, &pivot, SDL_FLIP_NONE);
+}
+
+void SceneRenderer::DrawRawImage(GameObject& obj, int screenHeight) {
+    auto* raw = obj.GetComponent<UIRawImage>();
+    if (!raw || !raw->enabled() || !raw->texture || raw->color.a <= 0) return;
+    if (!obj.GetComponent<UIRect>()) return; // an image needs a size
+    const UiBox b = BoxOf(obj);
+    if (b.w < 0.01f || b.h < 0.01f) return;
+    SDL_Texture* tex = textures_.Get(raw->texture);
+    if (!tex) return;
+    const SDL_FRect dst{b.x, float(screenHeight) - (b.y + b.h), b.w, b.h};
+    const SDL_FPoint pivot{b.pivot.x * b.w, (1 - b.pivot.y) * b.h};
+    Tint(tex, raw->color);
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -obj.transform().angle(), &pivot, SDL_RendererFlip(b.flip));
 }
 
 void SceneRenderer::DrawText(GameObject& obj, int screenHeight) {

@@ -24,12 +24,16 @@ public:
 
     // Draws into `screen` (a target texture of the screen's size).
     void Render(World& world, SDL_Texture* screen, glm::ivec2 screenSize);
+    // Draws one camera now, into its target or into `screen`.
+    void RenderCamera(World& world, const Camera& camera, SDL_Texture* screen);
 
 private:
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, SDL_Texture* screen);
     void DrawCanvas(Canvas& canvas, int screenHeight);
     void DrawImage(GameObject& obj, int screenHeight);
     void DrawText(GameObject& obj, int screenHeight);
+    void DrawRawImage(GameObject& obj, int screenHeight);
+    static std::vector<SpriteRenderer*> SortedSprites(World& world);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

@@ -71,6 +71,7 @@ struct SdlBackend::Impl {
     void HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self);
     void SetShown(bool on, World& world, SdlBackend& self);
     sdl::Surface ReadFrame(std::string& why);
+    bool EnsureFrame(glm::ivec2 size); // the frame texture of this size exists
 };
 
 bool SdlBackend::Impl::Open() {
@@ -231,18 +232,27 @@ void SdlBackend::Render(World& world) {
     Impl& m = *impl_;
     if (!ok()) return;
     const glm::ivec2 size{std::max(world.screenWidth, 1), std::max(world.screenHeight, 1)};
-    if (!m.frame || m.frameSize != size) {
-        m.frame.reset(SDL_CreateTexture(m.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
-        m.frameSize = m.frame ? size : glm::ivec2{0, 0};
-        m.rendered = false;
-        if (!m.frame) {
-            m.frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
-            return;
-        }
-    }
+    if (!m.EnsureFrame(size)) return;
     m.frameError.clear();
     m.scene->Render(world, m.frame.get(), size);
     m.rendered = true;
+}
+
+bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
+    if (frame && frameSize == size) return true;
+    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    frameSize = frame ? size : glm::ivec2{0, 0};
+    rendered = false;
+    if (!frame) frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
+    return bool(frame);
+}
+
+void SdlBackend::RenderCamera(World& world, Camera& camera) {
+    Impl& m = *impl_;
+    if (!ok()) return;
+    const glm::ivec2 size{std::max(world.screenWidth, 1), std::max(world.screenHeight, 1)};
+    if (!m.EnsureFrame(size)) return;
+    m.scene->RenderCamera(world, camera, m.frame.get());
 }
 
 void SdlBackend::Present() {

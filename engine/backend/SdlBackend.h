@@ -10,6 +10,7 @@ namespace engine {
 
 class World;
 struct Texture;
+class Camera;
 
 struct BackendOptions {
     bool headless = false;
@@ -33,6 +34,8 @@ public:
     bool PumpEvents(World& world);
     // Draws the world's cameras and canvases (install as world.onRender).
     void Render(World& world);
+    // Draws one camera at once (install as world.onRenderCamera).
+    void RenderCamera(World& world, Camera& camera);
     // Shows the last rendered frame in the window.
     void Present();
     // Writes the last rendered frame as PNG.

@@ -57,6 +57,8 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
     if (!texture) return nullptr;
     Entry& e = EntryFor(texture);
     if (e.target) return e.gpu.get(); // a camera draws into it
+    // A render target no camera has drawn into yet shows as transparent.
+    if (!texture->readable && texture->texels.empty()) return Target(texture);
     if (!e.gpu || e.version != texture->version)
         if (!Upload(e, *texture)) return nullptr;
     return e.gpu.get();
@@ -73,6 +75,7 @@ SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
             e = Entry{texture, nullptr, 0, 0, 0, false};
             return nullptr;
         }
+        ClearTarget(e.gpu.get());
         e.target = true;
         e.width = texture->width;
         e.height = texture->height;
@@ -80,6 +83,15 @@ SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
         SDL_SetTextureScaleMode(e.gpu.get(), texture->filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return e.gpu.get();
+}
+
+void TextureCache::ClearTarget(SDL_Texture* target) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
 }
 
 SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {

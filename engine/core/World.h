@@ -19,6 +19,7 @@ class TouchManager;
 class Collider2D;
 class Collider3D;
 class Animator;
+class Camera;
 
 // A builder that makes a fresh object tree and returns its root.
 struct Template {
@@ -99,6 +100,8 @@ public:
     void Step(double unscaledDelta, double realNow);
     // Step 8; the backend installs it.
     std::function<void(World&)> onRender;
+    // Camera::Render draws one camera at once through this; the backend installs it.
+    std::function<void(World&, Camera&)> onRenderCamera;
     // Step 2 delivers the touch manager's queued events.
     TouchManager& touch() { return *touch_; }
 

@@ -14,6 +14,11 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+void Camera::Render() {
+    World& world = World::current();
+    if (world.onRenderCamera) world.onRenderCamera(world, *this);
+}
+
 int Camera::targetWidth() const { return targetTexture ? targetTexture->width : World::current().screenWidth; }
 int Camera::targetHeight() const { return targetTexture ? targetTexture->height : World::current().screenHeight; }
 

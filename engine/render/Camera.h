@@ -46,6 +46,9 @@ public:
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
     int targetWidth() const;
     int targetHeight() const;
+    // Draws this camera once, now, into its target (the screen when it has none).
+    // Does nothing without a backend.
+    void Render();
 };
 
 } // namespace engine

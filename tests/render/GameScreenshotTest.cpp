@@ -5,6 +5,7 @@
 // are rewritten too.
 #include "content/Art.h"
 #include "content/Content.h"
+#include "content/ResultBackdrop.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -13,6 +14,8 @@
 #include "game/flow/ResultControl.h"
 #include "game/stage/StageControl.h"
 #include "game/stage/blockbase.h"
+#include "lib/presentation/AnimEndCount.h"
+#include "lib/presentation/CreateRenderTexture.h"
 #include "tests/flow/FlowFixture.h"
 #include "tests/render/RenderFixture.h"
 
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 
@@ -61,6 +65,7 @@ protected:
         ASSERT_TRUE(backend->ok()) << backend->error();
         backend->PumpEvents(tw.world); // the world takes the surface's size
         tw.world.onRender = [this](engine::World& w) { backend->Render(w); };
+        tw.world.onRenderCamera = [this](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
         content::RegisterScenes(tw.world);
     }
 
@@ -293,6 +298,67 @@ TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
 INSTANTIATE_TEST_SUITE_P(Totals, ResultScreenshot,
                          ::testing::Values(RankCase{0, 0, 0}, RankCase{30, 20, 1}, RankCase{80, 40, 2}),
                          [](const auto& info) { return "Total" + std::to_string(100 + info.param.timeBonus + info.param.stageBonus); });
+
+TEST_F(GameScreenshot, ResultBackdropIsDrawnAtASixthOfTheScreenAndStretchedOverIt) {
+    Open();
+    tw.world.LoadSceneAsync("Result");
+    tw.Frame(30);
+    const auto* output = engine::Find("BackdropCanvas")->GetComponent<VaroLib::CreateRenderTexture>();
+    ASSERT_TRUE(output && output->m_RenderTexture);
+    EXPECT_EQ(output->m_RenderTexture->width, 750 / content::kBackdropDivScale);
+    EXPECT_EQ(output->m_RenderTexture->height, 1334 / content::kBackdropDivScale);
+    // The backdrop alone: every other canvas hidden.
+    for (engine::Canvas* c : tw.world.FindObjectsOfType<engine::Canvas>())
+        if (c->gameObject().name != "BackdropCanvas") c->gameObject().SetActive(false);
+    // The cells are placed in the update step, before the animation moves the centre on.
+    const glm::vec3 centre = engine::Find("BackdropCentre")->transform().position();
+    tw.Frame();
+    Capture("result_backdrop");
+
+    // Each texel of the target is 6 pixels wide on the screen: along a row the
+    // colour changes only where a texel ends.
+    int changes = 0;
+    for (int y = 0; y < frame.height; y += 7)
+        for (int x = 1; x < frame.width; ++x) {
+            const Rgba p = At(x, y), q = At(x - 1, y);
+            if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+            ++changes;
+            ASSERT_EQ(x % 6, 0) << "colour changes inside a texel at " << x << ", " << y;
+        }
+    EXPECT_GT(changes, 100) << "the cells' edges and digits are seen";
+
+    // The ring of cells follows the drifting centre; each cell shows where it stands.
+    const engine::Camera* backdrop = engine::Find("BackdropCamera")->GetComponent<engine::Camera>();
+    const engine::Color background = backdrop->backgroundColor;
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec3 cell = engine::Find("BackdropCell" + std::to_string(i))->transform().position();
+        EXPECT_NEAR(glm::length(glm::vec2(cell - centre)), 3.1f, 1e-3f) << "cell " << i;
+        const glm::vec3 texel = backdrop->WorldToScreenPoint({cell.x - 0.5f, cell.y, 0}); // left of the digit
+        const float sx = texel.x * 6, sy = texel.y * 1334.0f / float(output->m_RenderTexture->height);
+        if (sx < 0 || sx >= 750 || sy < 0 || sy >= 1334) continue; // off the screen's edge
+        EXPECT_FALSE(render_test::Near(At(int(sx), int(sy)), background, 10)) << "cell " << i << " is drawn";
+    }
+}
+
+TEST_F(GameScreenshot, ResultBackdropCellsChangeTheirWeightAtTheEndOfEachDrift) {
+    Open();
+    tw.world.onRender = nullptr; // nothing to look at: only the counts
+    tw.world.LoadSceneAsync("Result");
+    tw.Frame(); // the scene comes, and the drift starts
+    auto picture = [] { return engine::Find("BackdropCell0")->GetComponent<engine::SpriteRenderer>()->sprite->name; };
+    const auto* ends = engine::Find("BackdropCentre")->GetComponent<VaroLib::AnimEndCount>();
+    EXPECT_EQ(picture(), "1_frame");
+    // A drift lasts 4 s: 240 frames.
+    while (ends->m_LoopCount == 0 && tw.frame() < 300) {
+        EXPECT_EQ(picture(), "1_frame");
+        tw.Frame();
+    }
+    EXPECT_NEAR(tw.frame(), 240, 1);
+    EXPECT_EQ(picture(), "2_frame") << "the frame the drift ends";
+    tw.Frame(240 * 4);
+    EXPECT_EQ(ends->m_LoopCount, 5);
+    EXPECT_EQ(picture(), "1_frame") << "five weights, round and round";
+}
 
 TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
     constexpr int kWidth = 1536, kHeight = 2048;

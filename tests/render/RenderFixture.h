@@ -47,6 +47,7 @@ protected:
         ASSERT_TRUE(backend.ok()) << backend.error();
         backend.PumpEvents(tw.world); // the world takes the surface's size
         tw.world.onRender = [this](engine::World& w) { backend.Render(w); };
+        tw.world.onRenderCamera = [this](engine::World& w, engine::Camera& c) { backend.RenderCamera(w, c); };
     }
 
     // A camera 10 units tall at the origin: 20 pixels per unit on a 200-pixel screen.

@@ -1,0 +1,34 @@
+#pragma once
+// Saves an object to an XML file (UTF-8, indented) and loads it back, or loads
+// it from XML bytes in memory. The object's type is its run-time type: saving
+// writes the type of `savedata`; loading reads into the type of the template
+// object the caller has placed in `retdata`, and fails on XML of another type.
+// Every failure is reported by the result (the file routines also log it);
+// none escapes.
+#include "lib/util/Serializable.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace VaroLib {
+
+struct NewSerializeman {
+    // Writes `savedata` to a new file `filename`; never replaces an existing file,
+    // and refuses objects nested too deeply to be loaded again (see XmlShape.h).
+    // The whole document is written to a temporary file in the same folder first
+    // and linked into place only if the name is still free, so that a failed save
+    // leaves neither a partial file nor a blocked name.
+    static bool XMLSave(const std::string& filename, const std::shared_ptr<Serializable>& savedata);
+    // Reads `filename` into a new object of `retdata`'s type; `retdata` keeps its value on failure.
+    static bool XMLLoad(const std::string& filename, std::shared_ptr<Serializable>& retdata);
+    // The same from bytes in memory, without logging.
+    static bool MemoryLoad(std::span<const std::uint8_t> data, std::shared_ptr<Serializable>& retdata);
+    // The XML that MemoryLoad reads back; none for none or on a (logged) failure.
+    static std::optional<std::vector<std::uint8_t>> MemorySave(const std::shared_ptr<Serializable>& data);
+};
+
+} // namespace VaroLib
