@@ -4,6 +4,7 @@
 #include "app/StateDump.h"
 #include "content/Art.h"
 #include "content/Content.h"
+#include "content/DebugOverlay.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -126,6 +127,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(!options.headless);
     engine::Random::InitState(options.seed.value_or(options.headless ? 1 : SeedFromClock()));
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
+    content::SetDebugOverlay(options.debug);
     // The analytics stand-in writes progression events only when this setting names a file.
     engine::sdk::Analytics::Reset();
     engine::sdk::Social::Reset();
@@ -172,6 +174,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         if (!options.headless) world.onRender = [&](engine::World& w) { backend->Render(w); };
         // A hidden window stops game time through the social service's hide callback.
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
+        backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
     }
     // A window draws the pictures of later scenes on a worker while the title plays, so
     // that the tap into the first stage does not freeze the game while they are drawn.

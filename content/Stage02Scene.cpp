@@ -153,7 +153,7 @@ void BuildStage02Scene(World& w) {
 
     // Status strip over the spawn area: stage name and score.
     const float topY = CanvasY(17.85f); // under the manager's overlay corner
-    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE1",
+    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
                                       {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
     engine::UIText& point = ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
                                      {.fontSize = 52, .color = kHeadline, .align = TextAlign::Right, .bold = true});
@@ -184,11 +184,11 @@ void BuildStage02Scene(World& w) {
 
     // Start panel: title, one tutorial picture, and a touch anywhere to begin.
     engine::UIImage& panel = ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));
-    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE1",
+    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE 1",
                                      {.fontSize = 104, .color = kHeadline, .bold = true, .outline = true});
     engine::UIImage& tutorial =
         ui::Image(w, panel.gameObjectRef(), "TutorialImage", {0, 0}, {560, 560}, Color{}, ArtSprite("tutorial_0"), 24);
-    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TOUCH TO START",
+    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TAP TO START",
                                       {.fontSize = 50, .color = kText, .bold = true, .outline = true});
     ui::Pulse(prompt.gameObject());
     ui::TapArea(w, panel.gameObjectRef(), target, "TouchStartPanel");
@@ -205,6 +205,8 @@ void BuildStage02Scene(World& w) {
     stage.m_MovingPointRoot = pointLayer.ref();
     stage.m_PointPos = point.gameObjectRef();
     stage.m_StartPanel = panel.gameObjectRef();
+    // One form for the stage's name everywhere: the result says "STAGE 1" too.
+    stage.m_StartMessageText = "STAGE {0}";
     stage.m_StartMessageUIText = engine::Ref<engine::UIText>(&title);
     stage.m_StatusStageMessage = engine::Ref<engine::UIText>(&status);
     stage.m_Point = engine::Ref<engine::UIText>(&point);

@@ -196,6 +196,7 @@ bool SdlBackend::PumpEvents(World& world) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) m.quit = true;
             if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) m.input.SecondFingerKey(true, touch);
+            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat && onDebugKey) onDebugKey();
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_SPACE) m.input.SecondFingerKey(false, touch);

@@ -11,6 +11,16 @@ void SetText(const engine::Ref<engine::UIText>& label, std::string text) {
 }
 } // namespace
 
+// The stage just cleared, counted from 1. The stage end advances the stage
+// number before the result shows, and wraps it to 0 after the last stage, so
+// the line reads the cleared stage kept beside it; a result started on its
+// own has neither and shows the stage number as it stands.
+std::int64_t ResultControl::ClearedStageLine(const GameManager& gmr) {
+    const GlobalParam cleared = gmr.GlobalParamTable(GameManager::CLEAR_STAGE_NUMBER);
+    if (cleared) return std::int64_t(ParamInt(cleared)) + 1;
+    return ParamInt(gmr.GlobalParamTable(GameManager::STAGE_NUMBER));
+}
+
 ResultControl::ResultControl() { Expose("OnClickScreen", [this] { OnClickScreen(); }); }
 
 void ResultControl::Awake() {
@@ -36,7 +46,7 @@ engine::Routine ResultControl::StartupRoutine() {
 
 void ResultControl::ShowResult() {
     // A result scene started on its own finds no stage values: it shows zeros.
-    const std::int32_t stage = ParamInt(m_gmr->GlobalParamTable(GameManager::STAGE_NUMBER));
+    const std::int64_t stage = ClearedStageLine(*m_gmr);
     const std::int32_t timeBonus = ParamInt(m_gmr->GlobalParamTable(GameManager::CLEAR_TIME_PERS));
     const std::int32_t stageBonus = ParamInt(m_gmr->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT));
     const std::int64_t bonus = std::int64_t(timeBonus) + stageBonus;

@@ -27,6 +27,20 @@ TEST_F(BallastRun, TitleTapLoadsTheStageAndTheManagerGoesBackToIdle) {
     EXPECT_EQ(dump["stage"]["blocks"][0]["mode"], "eMODE_STOP");
 }
 
+TEST_F(BallastRun, PlayersSeeNoFrameRateWhileDebugShowsIt) {
+    RunResult player = Run("--headless --frames 60 --dump-state -");
+    ASSERT_EQ(player.exitCode, 0) << player.stderrText;
+    const auto plain = nlohmann::json::parse(player.stdoutText);
+    EXPECT_FALSE(plain["texts"].contains("FpsText")) << plain["texts"].dump();
+    EXPECT_FALSE(plain["texts"].contains("Caption")) << "no debug menu button either";
+    for (auto& [name, text] : plain["texts"].items())
+        EXPECT_EQ(text.get<std::string>().find("fps"), std::string::npos) << name;
+
+    RunResult debug = Run("--headless --frames 60 --debug --dump-state -");
+    ASSERT_EQ(debug.exitCode, 0) << debug.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(debug.stdoutText)["texts"]["FpsText"], "60.00 fps");
+}
+
 TEST_F(BallastRun, SameSeedContentAndReplayGiveTheSameDumpByteForByte) {
     const fs::path replay = File("play.replay", "10 send Title OnClickScreen\n"
                                                 "30 send StageControl TouchStartPanel\n"
