@@ -44,9 +44,13 @@ constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
 // The canvas height, around its centre, of a world height.
 constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
 
-// Spawn roots: x 0.5..7, y 11.5..14.5, so a block four cells wide or tall at
-// its small spawn size stays on the screen.
-constexpr engine::Rect kBornArea{0.5f, 11.5f, 6.5f, 3.0f};
+// Spawn roots: whole units x 0..9, y 12..16 (the area stops short of the next
+// unit, so aligning never reaches it). From y 12 no block reaches the board
+// at any quarter turn: a five-cell bar held by its middle reaches 1.5 down.
+constexpr engine::Rect kBornArea{0.0f, 12.0f, 9.9f, 4.9f};
+// The tray behind them: every waiting block, at its small size, lies inside.
+constexpr glm::vec2 kTrayCenter{5.0f, 14.85f};
+constexpr glm::vec2 kTraySize{11.4f, 5.7f};
 
 engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
                                glm::vec2 size, int order, Color color = Color{}) {
@@ -139,7 +143,7 @@ void BuildStage02Scene(World& w) {
     // The board and the spawn area behind the blocks.
     GameObject& field = w.CreateObject("Field");
     Sprite(w, field.ref(), "Board", {5, 5, 0}, "board", {10, 10}, -100);
-    Sprite(w, field.ref(), "SpawnArea", {5, 14.3f, 0}, "spawn_panel", {10.6f, 5.8f}, -100);
+    Sprite(w, field.ref(), "SpawnArea", {kTrayCenter, 0}, "spawn_panel", kTraySize, -100);
     GameObject& bornPos = w.CreateObject("BornPos");
     bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2, kBornArea.y + kBornArea.height / 2, 0};
 
@@ -152,7 +156,7 @@ void BuildStage02Scene(World& w) {
     const GameObjectRef canvas = canvasObj.ref();
 
     // Status strip over the spawn area: stage name and score.
-    const float topY = CanvasY(17.85f); // under the manager's overlay corner
+    const float topY = CanvasY(18.35f); // over the tray
     engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
                                       {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
     engine::UIText& point = ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
