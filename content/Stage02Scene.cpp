@@ -52,6 +52,9 @@ constexpr engine::Rect kBornArea{0.0f, 12.0f, 9.9f, 4.9f};
 constexpr glm::vec2 kTrayCenter{5.0f, 14.85f};
 constexpr glm::vec2 kTraySize{11.4f, 5.7f};
 
+// Canvas position of the point the flying labels' arcs turn about.
+constexpr glm::vec2 kPointArcOrigin{1625, 0};
+
 engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
                                glm::vec2 size, int order, Color color = Color{}) {
     GameObject& o = w.CreateObject(std::move(name), parent);
@@ -103,7 +106,7 @@ engine::Template FreeAreaTemplate() {
 engine::Template MovingPointTemplate() {
     return engine::Template{"MovingPoint", [](World& w) -> GameObject& {
                                 GameObject& o = w.CreateObject("MovingPoint");
-                                o.AddComponent<engine::UIRect>().size = {200, 70};
+                                o.AddComponent<engine::UIRect>().size = {120, 60}; // "+10" and no more
                                 auto& text = o.AddComponent<engine::UIText>();
                                 text.fontSize = 48;
                                 text.color = kHeadline;
@@ -183,8 +186,13 @@ void BuildStage02Scene(World& w) {
     Button(w, timeUpButton.ref(), "NextStageButton", {150, 0}, "NEXT", target, "OnClickNextStage");
     timeUpButton.SetActive(false);
 
-    // Flying labels travel over everything but the start panel.
+    // Flying labels travel over everything but the start panel. Their arcs
+    // turn about this layer's origin, far right of the screen at mid height:
+    // from anywhere on the board or in the tray to the score they bow gently
+    // left and stay on the screen (about the screen's corner they would swing
+    // out past its right edge).
     GameObject& pointLayer = w.CreateObject("MovingPointRoot", canvas);
+    pointLayer.transform().localPosition = {kPointArcOrigin, 0};
 
     // Start panel: title, one tutorial picture, and a touch anywhere to begin.
     engine::UIImage& panel = ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));

@@ -193,5 +193,7 @@ void StageControl::CreateMoviePoint(glm::vec3 pos, std::int32_t point) {
     }
     mover->StartPos = s;
     mover->EndPos = m_PointPos ? m_PointPos->transform().position() : s;
+    // The flight turns about the label layer's origin, which the scene places.
+    if (m_MovingPointRoot) mover->m_PathOrigin = m_MovingPointRoot->transform().position();
     mover->SetUpPoint(point);
 }
