@@ -1,6 +1,7 @@
 #include "game/flow/ResultControl.h"
 
 #include "engine/core/Log.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/ManagerHandshake.h"
 
 #include <fmt/format.h>
@@ -52,6 +53,7 @@ void ResultControl::ShowResult() {
     const std::int64_t bonus = std::int64_t(timeBonus) + stageBonus;
     const std::int64_t total = bonus + CLEAR_REWARD;
 
+    engine::Sound::Play(engine::Sound::Effect::Result);
     SetText(m_StageText, fmt::format("STAGE {}", stage));
     SetText(m_PointText, fmt::format("${}", CLEAR_REWARD));
     SetText(m_BonusText, fmt::format("${}", bonus));

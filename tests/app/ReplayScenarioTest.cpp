@@ -73,7 +73,14 @@ TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsIn
     EXPECT_EQ(result["params"]["STAGE_NUMBER"], 1);
     EXPECT_EQ(result["params"]["CLEAR_STAGE_NUMBER"], 0);
     EXPECT_EQ(Points(result), 10) << "the line was paid once";
-    EXPECT_EQ(Play(replay, 378)["texts"]["StageText"], "STAGE 1");
+    const json shown = Play(replay, 378);
+    EXPECT_EQ(shown["texts"]["StageText"], "STAGE 1");
+    // What a player hears, by frame: each pick, each landing, the line, the result.
+    const json heard = json::parse(R"([{"frame": 30, "effect": "pick"}, {"frame": 64, "effect": "land"},
+        {"frame": 70, "effect": "pick"}, {"frame": 104, "effect": "land"}, {"frame": 104, "effect": "line"},
+        {"frame": 376, "effect": "result"}])");
+    EXPECT_EQ(shown["sounds"], heard);
+    EXPECT_FALSE(HasLogLine(shown, "Sound: muted")) << "headless runs open no audio device and say nothing of it";
 }
 
 TEST_F(StageReplay, TheResultAfterTheLastStageNamesThatStageNotTheWrappedNumber) {
@@ -103,6 +110,8 @@ TEST_F(StageReplay, TimeUpShowsItsButtonsAfter180FrameEndsAndNextStageMovesOn) {
     EXPECT_EQ(up["texts"]["ProgressText"], "00.00");
     EXPECT_TRUE(active(up, "TimeUpMesg"));
     EXPECT_FALSE(active(up, "TimeUpButton"));
+    ASSERT_EQ(up["sounds"].size(), 1u) << up["sounds"].dump();
+    EXPECT_EQ(up["sounds"][0]["effect"], "timeup");
     const json buttons = Play(kOpening, 20 + 3600 + 2 + 180);
     EXPECT_TRUE(active(buttons, "TimeUpButton"));
     const json next = Play(kOpening + "3805 send StageControl OnClickNextStage\n", 3810);

@@ -41,6 +41,15 @@ TEST_F(BallastRun, PlayersSeeNoFrameRateWhileDebugShowsIt) {
     EXPECT_EQ(nlohmann::json::parse(debug.stdoutText)["texts"]["FpsText"], "60.00 fps");
 }
 
+TEST_F(BallastRun, HeadlessRunsOpenNoAudioDeviceAndMuteIsAccepted) {
+    // A machine without sound: headless runs never ask for a device.
+    RunResult r = Run("--headless --frames 5 --mute --dump-state -", "SDL_AUDIODRIVER=no-such-audio-driver ");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto dump = nlohmann::json::parse(r.stdoutText);
+    for (auto& line : dump["log"]) EXPECT_EQ(line["text"].get<std::string>().find("Sound"), std::string::npos);
+    EXPECT_TRUE(dump["sounds"].is_array());
+}
+
 TEST_F(BallastRun, SameSeedContentAndReplayGiveTheSameDumpByteForByte) {
     const fs::path replay = File("play.replay", "10 send Title OnClickScreen\n"
                                                 "30 send StageControl TouchStartPanel\n"

@@ -77,9 +77,18 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 wait_for_line "NowScene is [Stage02}" 600 || fail "the click on the title did not start the stage"
 
+# M mutes the sound (the dummy audio driver stands in for a sound card); F3
+# brings up the developer's overlay, which players do not see.
+grep -qF "Sound: no audio device" "$work/out.log" && fail "the mixer did not open on the dummy audio driver"
+xdotool key --window "$window" m
+wait_for_line "Sound: muted" 100 || fail "M did not mute the sound"
+xdotool key --window "$window" F3
+sleep 0.5
+
 xdotool key --window "$window" Escape
 for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$game_pid" || fail "the game did not quit cleanly on Escape"
 game_pid=""
 grep -q '^  "scene": "Stage02"' "$work/dump.json" || fail "the dump does not show the stage scene"
-echo "window test passed: title clicked, stage started, Escape quit"
+grep -q '"FpsText": ' "$work/dump.json" || fail "F3 did not show the frame rate"
+echo "window test passed: title clicked, stage started, M muted, F3 showed the overlay, Escape quit"
