@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace runtest {
 
@@ -32,8 +33,10 @@ inline std::string ReadFile(const fs::path& p) {
 class BallastRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps two runs of the same test (another checkout's, say) apart.
         dir_ = fs::temp_directory_path() /
-               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
