@@ -21,6 +21,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--replay", o.replayPath, "replay file of input events")->check(CLI::ExistingFile);
     cli.add_option("--dump-state", o.dumpPath, "write the final state as JSON to FILE, or - for stdout");
     cli.add_option("--screenshot", o.screenshotPath, "save the last frame as a PNG file");
+    cli.add_flag("--debug", o.debug, "show the frame rate and the debug menu (F3 in the window toggles them)");
+    cli.add_flag("--mute", o.mute, "start with the sound muted (M in the window toggles it)");
     std::string screen;
     cli.add_option("--screen", screen, "screen size WxH in pixels");
     try {

@@ -15,6 +15,8 @@ struct Options {
     std::string dumpPath;             // "-" for stdout
     std::string screenshotPath;
     int screenWidth = 0, screenHeight = 0; // 0: the reference size (headless) or fit the desktop
+    bool debug = false; // show the developer's overlay (frame rate, log window, debug menu)
+    bool mute = false;  // start with the sound effects muted
 };
 
 struct ParseResult {

@@ -4,6 +4,8 @@
 #include "app/StateDump.h"
 #include "content/Art.h"
 #include "content/Content.h"
+#include "content/DebugOverlay.h"
+#include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Social.h"
+#include "engine/sound/Sound.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -126,6 +129,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(!options.headless);
     engine::Random::InitState(options.seed.value_or(options.headless ? 1 : SeedFromClock()));
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
+    content::SetDebugOverlay(options.debug);
+    engine::Sound::Reset();
+    engine::Sound::SetMuted(options.mute);
     // The analytics stand-in writes progression events only when this setting names a file.
     engine::sdk::Analytics::Reset();
     engine::sdk::Social::Reset();
@@ -175,7 +181,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         world.onRenderCamera = [&](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
         // A hidden window stops game time through the social service's hide callback.
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
+        backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
     }
+    // Sound only in a window: headless runs record what is asked and open no device.
+    std::unique_ptr<engine::SdlAudio> audio;
+    if (!options.headless) {
+        audio = std::make_unique<engine::SdlAudio>();
+        if (audio->ok()) engine::Sound::SetPlayer([&audio](engine::Sound::Effect e) { audio->Play(e); });
+    }
+    struct UnsetPlayer {
+        ~UnsetPlayer() { engine::Sound::SetPlayer({}); }
+    } unsetPlayer; // before the audio goes
     // A window draws the pictures of later scenes on a worker while the title plays, so
     // that the tap into the first stage does not freeze the game while they are drawn.
     // Headless runs draw them on first use.

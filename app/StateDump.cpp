@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/UI.h"
+#include "engine/sound/Sound.h"
 
 namespace app {
 
@@ -32,6 +33,14 @@ json DumpLog() {
     return out;
 }
 
+// The sound effects the game asked for, by frame (heard or not).
+json DumpSounds() {
+    json out = json::array();
+    for (const auto& r : engine::Sound::Requests())
+        out.push_back({{"frame", r.frame}, {"effect", engine::Sound::EffectName(r.effect)}});
+    return out;
+}
+
 json DumpState(engine::World& world) {
     json doc;
     doc["frame"] = engine::Time::frameCount();
@@ -40,6 +49,7 @@ json DumpState(engine::World& world) {
     doc["log"] = DumpLog();
     doc["objects"] = DumpObjects(world);
     doc["texts"] = DumpTexts(world);
+    doc["sounds"] = DumpSounds();
     json stage = DumpStage(world);
     if (!stage.is_null()) doc["stage"] = std::move(stage);
     json pad = DumpPad(world);

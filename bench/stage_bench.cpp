@@ -104,7 +104,8 @@ void DropOne(engine::testing::TestWorld& tw, StageControl& stage, int finger) {
     for (const StageControl::tObjectRecord& rec : stage.m_BornObjects)
         if (rec.m_Scr && !Resting(*rec.m_Scr)) target = rec.m_Scr.get();
     if (!target || target->m_HitCheckData.m_Positions.empty()) throw std::runtime_error("no block left to drop");
-    const glm::vec3 cell = target->m_HitCheckData.m_Positions.front()->transform().position();
+    // Where its first cell is drawn: a waiting block is drawn small about its pivot.
+    const glm::vec3 cell = target->m_BaseFrame->transform().position();
     tw.Down(finger, Screen(stage, {cell.x, cell.y}));
     tw.Frame();
     if (!stage.getscr) throw std::runtime_error("the press picked no block");

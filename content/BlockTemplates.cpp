@@ -22,6 +22,10 @@ constexpr int kOrderSelect = 3;
 constexpr int kOrderMarker = 4;
 constexpr int kOrderHint = 5;
 
+// The size of a block waiting in the tray: small enough that a full stage's
+// blocks lie side by side with few overlaps, large enough to read each digit.
+constexpr float kWaitingScale = 0.4f;
+
 constexpr float kDamageLoopSeconds = 0.5f;
 constexpr float kShakeUnits = 0.06f;
 const engine::Color kDamageTint{1.0f, 0.35f, 0.35f, 1.0f};
@@ -134,6 +138,7 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     engine::GameObject& root = w.CreateObject("Block_" + data.id);
     auto& block = root.AddComponent<blockbase>();
     block.m_Weight = data.weight;
+    block.m_StartVec = {kWaitingScale, kWaitingScale, 1};
     auto& animator = root.AddComponent<engine::Animator>();
     block.m_Animator = engine::Ref<engine::Animator>(&animator);
 
@@ -197,6 +202,9 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     collider.boxes.clear();
     for (glm::vec2 c : cellsFromCenter) collider.boxes.push_back(engine::Box2{c, {1, 1}});
     block.m_PickNode = pick.ref();
+    // The pick area shrinks and grows with the look: a waiting block is picked
+    // where it is drawn, not by a full-size outline that covers its neighbours.
+    block.m_ScaleObjects.push_back(pick.ref());
     pick.AddComponent<ChildBlock>().m_Mother = engine::Ref<blockbase>(&block);
 
     AddAnimations(animator, look.ref(), std::move(frames), data.color);

@@ -1,9 +1,12 @@
 // The persistent game manager: its object and the overlay that travels with it
-// (loading mask, frame-rate label, debug log window and debug menu).
+// (loading mask, and the developer's overlay: frame-rate label, debug log
+// window and debug menu, hidden from players).
 #include "content/Art.h"
 #include "content/Content.h"
+#include "content/DebugOverlay.h"
 #include "content/UiParts.h"
 #include "game/flow/GameManager.h"
+#include "lib/util/NodeExtensions.h"
 
 namespace content {
 namespace {
@@ -19,6 +22,12 @@ constexpr Color kPanelColor = Color::RGBA8(12, 14, 24, 225);
 constexpr Color kLogColor = Color::RGBA8(170, 255, 170);
 constexpr Color kButtonColor = Color::RGBA8(60, 68, 96, 120);
 constexpr Color kCaptionColor = Color::RGBA8(235, 238, 245);
+constexpr const char* kOverlayName = "DebugOverlay";
+
+bool& OverlayWanted() {
+    static bool shown = false;
+    return shown;
+}
 
 // A small captioned button that calls one of the manager's operations.
 engine::UIText& MenuButton(World& w, engine::GameObjectRef parent, engine::GameObjectRef manager, std::string name,
@@ -48,29 +57,48 @@ GameObject& BuildGameManager(World& w) {
     mask.gameObject().SetActive(false);
     gm.m_Mask = mask.gameObjectRef();
 
+    // Everything below is the developer's: one node shows or hides it all.
+    GameObject& overlay = ui::Rect(w, canvas, kOverlayName, {0, 0}, {0, 0});
+    const engine::GameObjectRef debug = overlay.ref();
+
     // Frame rate, small in the top right corner.
-    gm.m_Fps = &ui::Text(w, canvas, "FpsText", {255, 640}, {220, 36}, "",
+    gm.m_Fps = &ui::Text(w, debug, "FpsText", {255, 640}, {220, 36}, "",
                          {.fontSize = 22, .color = kFpsColor, .align = TextAlign::Right});
 
     // The debug log window, hidden until opened from the debug menu.
-    engine::UIImage& logWindow = ui::Image(w, canvas, "DebugLogWindow", {0, 60}, {700, 900}, kPanelColor, nullptr, 16);
+    engine::UIImage& logWindow = ui::Image(w, debug, "DebugLogWindow", {0, 60}, {700, 900}, kPanelColor, nullptr, 16);
     gm.m_DebugLogText = &ui::Text(w, logWindow.gameObjectRef(), "DebugLogText", {0, 0}, {660, 860}, "",
                                   {.fontSize = 20, .color = kLogColor, .align = TextAlign::Left});
     gm.m_DebugLogWindow = logWindow.gameObjectRef();
 
     // The debug menu: a toggle in the top left corner opens a row of buttons.
     const engine::GameObjectRef manager = root.ref();
-    gm.m_DebugButton = &MenuButton(w, canvas, manager, "DebugButton", {-335, 630}, {56, 56}, "<", "DebugMenuOnOff");
-    GameObject& top = ui::Rect(w, canvas, "DebugTopWindow", {-150, 630}, {300, 64});
+    gm.m_DebugButton = &MenuButton(w, debug, manager, "DebugButton", {-335, 630}, {56, 56}, "<", "DebugMenuOnOff");
+    GameObject& top = ui::Rect(w, debug, "DebugTopWindow", {-150, 630}, {300, 64});
     top.AddComponent<engine::UIImage>().color = kPanelColor;
     MenuButton(w, top.ref(), manager, "LogButton", {-70, 0}, {130, 50}, "LOG", "ClickDebugOnOff");
     MenuButton(w, top.ref(), manager, "ClearButton", {70, 0}, {130, 50}, "CLEAR", "ClickClear");
     top.SetActive(false);
     gm.m_DebugTopWindow = top.ref();
+    overlay.SetActive(OverlayWanted());
     return root;
 }
 
 } // namespace
+
+void SetDebugOverlay(bool shown) { OverlayWanted() = shown; }
+bool DebugOverlay() { return OverlayWanted(); }
+
+bool ToggleDebugOverlay() {
+    GameManager* gm = GameManager::isInstance() ? GameManager::Instance() : nullptr;
+    if (!gm) return false;
+    for (engine::GameObjectRef node : VaroLib::NodeExtensions::GetChildren(gm->gameObject(), true))
+        if (node->name == kOverlayName) {
+            node->SetActive(!node->activeSelf());
+            return true;
+        }
+    return false;
+}
 
 const engine::Template& GameManagerTemplate() {
     static const engine::Template t{"GameManager", BuildGameManager};

@@ -44,9 +44,16 @@ constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
 // The canvas height, around its centre, of a world height.
 constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
 
-// Spawn roots: x 0.5..7, y 11.5..14.5, so a block four cells wide or tall at
-// its small spawn size stays on the screen.
-constexpr engine::Rect kBornArea{0.5f, 11.5f, 6.5f, 3.0f};
+// Spawn roots: whole units x 0..9, y 12..16 (the area stops short of the next
+// unit, so aligning never reaches it). From y 12 no block reaches the board
+// at any quarter turn: a five-cell bar held by its middle reaches 1.5 down.
+constexpr engine::Rect kBornArea{0.0f, 12.0f, 9.9f, 4.9f};
+// The tray behind them: every waiting block, at its small size, lies inside.
+constexpr glm::vec2 kTrayCenter{5.0f, 14.85f};
+constexpr glm::vec2 kTraySize{11.4f, 5.7f};
+
+// Canvas position of the point the flying labels' arcs turn about.
+constexpr glm::vec2 kPointArcOrigin{1625, 0};
 
 engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
                                glm::vec2 size, int order, Color color = Color{}) {
@@ -99,7 +106,7 @@ engine::Template FreeAreaTemplate() {
 engine::Template MovingPointTemplate() {
     return engine::Template{"MovingPoint", [](World& w) -> GameObject& {
                                 GameObject& o = w.CreateObject("MovingPoint");
-                                o.AddComponent<engine::UIRect>().size = {200, 70};
+                                o.AddComponent<engine::UIRect>().size = {120, 60}; // "+10" and no more
                                 auto& text = o.AddComponent<engine::UIText>();
                                 text.fontSize = 48;
                                 text.color = kHeadline;
@@ -139,7 +146,7 @@ void BuildStage02Scene(World& w) {
     // The board and the spawn area behind the blocks.
     GameObject& field = w.CreateObject("Field");
     Sprite(w, field.ref(), "Board", {5, 5, 0}, "board", {10, 10}, -100);
-    Sprite(w, field.ref(), "SpawnArea", {5, 14.3f, 0}, "spawn_panel", {10.6f, 5.8f}, -100);
+    Sprite(w, field.ref(), "SpawnArea", {kTrayCenter, 0}, "spawn_panel", kTraySize, -100);
     GameObject& bornPos = w.CreateObject("BornPos");
     bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2, kBornArea.y + kBornArea.height / 2, 0};
 
@@ -152,8 +159,8 @@ void BuildStage02Scene(World& w) {
     const GameObjectRef canvas = canvasObj.ref();
 
     // Status strip over the spawn area: stage name and score.
-    const float topY = CanvasY(17.85f); // under the manager's overlay corner
-    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE1",
+    const float topY = CanvasY(18.35f); // over the tray
+    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
                                       {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
     engine::UIText& point = ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
                                      {.fontSize = 52, .color = kHeadline, .align = TextAlign::Right, .bold = true});
@@ -179,16 +186,21 @@ void BuildStage02Scene(World& w) {
     Button(w, timeUpButton.ref(), "NextStageButton", {150, 0}, "NEXT", target, "OnClickNextStage");
     timeUpButton.SetActive(false);
 
-    // Flying labels travel over everything but the start panel.
+    // Flying labels travel over everything but the start panel. Their arcs
+    // turn about this layer's origin, far right of the screen at mid height:
+    // from anywhere on the board or in the tray to the score they bow gently
+    // left and stay on the screen (about the screen's corner they would swing
+    // out past its right edge).
     GameObject& pointLayer = w.CreateObject("MovingPointRoot", canvas);
+    pointLayer.transform().localPosition = {kPointArcOrigin, 0};
 
     // Start panel: title, one tutorial picture, and a touch anywhere to begin.
     engine::UIImage& panel = ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));
-    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE1",
+    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE 1",
                                      {.fontSize = 104, .color = kHeadline, .bold = true, .outline = true});
     engine::UIImage& tutorial =
         ui::Image(w, panel.gameObjectRef(), "TutorialImage", {0, 0}, {560, 560}, Color{}, ArtSprite("tutorial_0"), 24);
-    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TOUCH TO START",
+    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TAP TO START",
                                       {.fontSize = 50, .color = kText, .bold = true, .outline = true});
     ui::Pulse(prompt.gameObject());
     ui::TapArea(w, panel.gameObjectRef(), target, "TouchStartPanel");
@@ -205,6 +217,8 @@ void BuildStage02Scene(World& w) {
     stage.m_MovingPointRoot = pointLayer.ref();
     stage.m_PointPos = point.gameObjectRef();
     stage.m_StartPanel = panel.gameObjectRef();
+    // One form for the stage's name everywhere: the result says "STAGE 1" too.
+    stage.m_StartMessageText = "STAGE {0}";
     stage.m_StartMessageUIText = engine::Ref<engine::UIText>(&title);
     stage.m_StatusStageMessage = engine::Ref<engine::UIText>(&status);
     stage.m_Point = engine::Ref<engine::UIText>(&point);

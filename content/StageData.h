@@ -11,7 +11,9 @@
 namespace content {
 
 // One block shape: cells as whole-unit offsets of their lower-left corner from
-// the block's root, the weight character and the tint of its cell sprites.
+// the block's root, the weight character and the tint of its cell sprites. The
+// shipped blocks put the root on their cell nearest the middle, (0, 0): a
+// dragged block follows the finger by its root, so it is held by its middle.
 struct BlockData {
     std::string id;
     std::vector<glm::ivec2> cells;

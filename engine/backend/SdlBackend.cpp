@@ -3,8 +3,10 @@
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/backend/SceneRenderer.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
+#include "engine/sound/Sound.h"
 
 #include <SDL_image.h>
 #include <chrono>
@@ -197,6 +199,11 @@ bool SdlBackend::PumpEvents(World& world) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) m.quit = true;
             if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) m.input.SecondFingerKey(true, touch);
+            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat && onDebugKey) onDebugKey();
+            if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
+                Sound::ToggleMute();
+                Log::Info(Sound::Muted() ? "Sound: muted" : "Sound: on");
+            }
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_SPACE) m.input.SecondFingerKey(false, touch);

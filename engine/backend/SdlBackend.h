@@ -47,6 +47,8 @@ public:
 
     // Called with false when the window is minimised or hidden, true when shown again.
     std::function<void(bool shown)> onShownChanged;
+    // Called when the player presses the debug key (F3).
+    std::function<void()> onDebugKey;
 
 private:
     struct Impl;

@@ -31,6 +31,8 @@ public:
 
     // The rank shown for a total: 0 below 120, 1 below 200, 2 from 200.
     static int RankIndex(std::int64_t total);
+    // The number on the stage line: the cleared stage counted from 1.
+    static std::int64_t ClearedStageLine(const GameManager& gmr);
 
 private:
     engine::Routine StartupRoutine();

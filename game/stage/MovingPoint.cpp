@@ -36,7 +36,8 @@ void MovingPoint::Update() {
     if (!UpdateF) return;
     m_NowFrame += 1;
     if (m_NowFrame < m_MaxFrame) {
-        transform().SetPosition(SlerpVector(StartPos, EndPos, m_NowFrame / m_MaxFrame));
+        const glm::vec3 o = m_PathOrigin;
+        transform().SetPosition(o + SlerpVector(StartPos - o, EndPos - o, m_NowFrame / m_MaxFrame));
         return;
     }
     UpdateF = false;

@@ -22,6 +22,10 @@ public:
     float m_NowFrame = 0;
     bool UpdateF = false;
     std::int32_t m_SetPoint = 0;
+    // The point the flight turns about: the spherical path is taken in a
+    // space with this origin (the label layer's), so that the scene can keep
+    // the arc on the screen. (0, 0, 0): about the screen's corner.
+    glm::vec3 m_PathOrigin{0, 0, 0};
 
     void Start() override;
     void Update() override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/LineControl.h"
 #include "game/stage/MovingPoint.h"
@@ -148,6 +149,7 @@ engine::Routine StageControl::LineEffect() {
         pair->iY = p;
         pair->block = true;
         engine::GameObjectRef effect = m_LineAnim ? engine::Instantiate(m_LineAnim) : engine::GameObjectRef{};
+        engine::Sound::Play(engine::Sound::Effect::Line);
         LineControl* control = nullptr;
         if (effect) {
             glm::vec3 pos = effect->transform().position();
@@ -193,5 +195,7 @@ void StageControl::CreateMoviePoint(glm::vec3 pos, std::int32_t point) {
     }
     mover->StartPos = s;
     mover->EndPos = m_PointPos ? m_PointPos->transform().position() : s;
+    // The flight turns about the label layer's origin, which the scene places.
+    if (m_MovingPointRoot) mover->m_PathOrigin = m_MovingPointRoot->transform().position();
     mover->SetUpPoint(point);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/UI.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
 
 namespace {
@@ -30,6 +31,7 @@ void StageControl::updateTime() {
         SetSystemPause(true);
         left = engine::TimeSpan(0);
         m_TimeUpFlag = true;
+        engine::Sound::Play(engine::Sound::Effect::TimeUp);
         if (m_TimeUpMesg) m_TimeUpMesg->SetActive(true);
         StartCoroutine(TimeUpButtonWait());
     }

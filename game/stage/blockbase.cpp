@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/StageControl.h"
 #include "lib/util/NodeExtensions.h"
@@ -136,7 +137,10 @@ void blockbase::checkMoveControl() {
     if (result == Err::ERRCODE_AREAOUTYD || result == Err::ERRCODE_BOX) {
         alignXYpos();
         stage.BoxUpdate(m_HitCheckData, still, 0, m_EntryIndex);
-        if (!m_Stoping) stage.LineCheck(true);
+        if (!m_Stoping) {
+            engine::Sound::Play(engine::Sound::Effect::Land);
+            stage.LineCheck(true);
+        }
         m_Stoping = true;
         RecomputeOverload();
         if (m_UpperWeightResult != m_OldUpperWeightResult) OverloadReaction();
@@ -171,10 +175,12 @@ void blockbase::OverloadReaction() {
     case 1:
         SetShown(m_warning, true);
         PlayState("item_damage");
+        engine::Sound::Play(engine::Sound::Effect::Damage);
         break;
     case 2:
         SetShown(m_danger, true);
         PlayState("item_damage");
+        engine::Sound::Play(engine::Sound::Effect::Damage);
         break;
     default:
         PlayState("item_stop");

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/StageControl.h"
 
@@ -28,6 +29,7 @@ void blockbase::TouchMoveStart(glm::vec2 StartPos) {
     m_Stoping = false;
     FrameTouchOn();
     ScaleUp();
+    engine::Sound::Play(engine::Sound::Effect::Pick);
     if (!RotateTutorialShown()) SetShown(m_RotateTutorial, true);
 }
 
@@ -119,6 +121,7 @@ void blockbase::TouchRotate() {
             float& angle = m_Center->transform().localAngle;
             angle = std::fmod(angle + 90.0f, 360.0f);
             SyncPickNode();
+            engine::Sound::Play(engine::Sound::Effect::Turn);
         }
     }
     SetRotateTutorialFlag();

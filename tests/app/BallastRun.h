@@ -33,7 +33,7 @@ inline std::string ReadFile(const fs::path& p) {
 class BallastRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The process id too: other checkouts may run the same test at the same time.
+        // The process id keeps two runs of the same test (another checkout's, say) apart.
         dir_ = fs::temp_directory_path() /
                ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                 std::to_string(getpid()));

@@ -27,6 +27,29 @@ TEST_F(BallastRun, TitleTapLoadsTheStageAndTheManagerGoesBackToIdle) {
     EXPECT_EQ(dump["stage"]["blocks"][0]["mode"], "eMODE_STOP");
 }
 
+TEST_F(BallastRun, PlayersSeeNoFrameRateWhileDebugShowsIt) {
+    RunResult player = Run("--headless --frames 60 --dump-state -");
+    ASSERT_EQ(player.exitCode, 0) << player.stderrText;
+    const auto plain = nlohmann::json::parse(player.stdoutText);
+    EXPECT_FALSE(plain["texts"].contains("FpsText")) << plain["texts"].dump();
+    EXPECT_FALSE(plain["texts"].contains("Caption")) << "no debug menu button either";
+    for (auto& [name, text] : plain["texts"].items())
+        EXPECT_EQ(text.get<std::string>().find("fps"), std::string::npos) << name;
+
+    RunResult debug = Run("--headless --frames 60 --debug --dump-state -");
+    ASSERT_EQ(debug.exitCode, 0) << debug.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(debug.stdoutText)["texts"]["FpsText"], "60.00 fps");
+}
+
+TEST_F(BallastRun, HeadlessRunsOpenNoAudioDeviceAndMuteIsAccepted) {
+    // A machine without sound: headless runs never ask for a device.
+    RunResult r = Run("--headless --frames 5 --mute --dump-state -", "SDL_AUDIODRIVER=no-such-audio-driver ");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto dump = nlohmann::json::parse(r.stdoutText);
+    for (auto& line : dump["log"]) EXPECT_EQ(line["text"].get<std::string>().find("Sound"), std::string::npos);
+    EXPECT_TRUE(dump["sounds"].is_array());
+}
+
 TEST_F(BallastRun, SameSeedContentAndReplayGiveTheSameDumpByteForByte) {
     const fs::path replay = File("play.replay", "10 send Title OnClickScreen\n"
                                                 "30 send StageControl TouchStartPanel\n"

@@ -1,5 +1,7 @@
 #include "tests/flow/FlowFixture.h"
 
+#include "content/DebugOverlay.h"
+
 using VaroLib::DebugLog;
 
 namespace {
@@ -99,7 +101,38 @@ TEST_F(DebugLogTest, LabelOfAnEarlierWorldIsNotUsed) {
 
 // ------------------------------------------------------------ the manager's overlay
 
-TEST_F(FlowTest, DebugMenuTogglesPanelAndCaption) {
+// The overlay is the developer's: these tests ask for it as `--debug` does.
+class DebugOverlayTest : public FlowTest {
+protected:
+    DebugOverlayTest() { content::SetDebugOverlay(true); }
+    ~DebugOverlayTest() override { content::SetDebugOverlay(false); }
+};
+
+TEST_F(FlowTest, PlayersGetTheManagerWithItsOverlayHidden) {
+    StartAt("Title");
+    RunUntilInitialized();
+    GameManager& gm = *Manager();
+    ASSERT_TRUE(gm.m_Fps);
+    EXPECT_FALSE(gm.m_Fps->gameObject().activeInHierarchy());
+    EXPECT_FALSE(gm.m_DebugButton->gameObject().activeInHierarchy());
+    EXPECT_TRUE(gm.m_Mask) << "the loading mask stays the player's";
+    EXPECT_TRUE(content::ToggleDebugOverlay()) << "the debug key brings it back";
+    EXPECT_TRUE(gm.m_Fps->gameObject().activeInHierarchy());
+    EXPECT_TRUE(gm.m_DebugButton->gameObject().activeInHierarchy());
+    EXPECT_TRUE(content::ToggleDebugOverlay());
+    EXPECT_FALSE(gm.m_Fps->gameObject().activeInHierarchy());
+}
+
+TEST_F(FlowTest, TheDebugKeyWithoutAManagerDoesNothing) { EXPECT_FALSE(content::ToggleDebugOverlay()); }
+
+TEST_F(DebugOverlayTest, DebugBuildShowsTheFrameRateAndTheMenuButton) {
+    StartAt("Title");
+    RunUntilInitialized();
+    EXPECT_TRUE(Manager()->m_Fps->gameObject().activeInHierarchy());
+    EXPECT_TRUE(Manager()->m_DebugButton->gameObject().activeInHierarchy());
+}
+
+TEST_F(DebugOverlayTest, DebugMenuTogglesPanelAndCaption) {
     StartAt("Title");
     RunUntilInitialized();
     GameManager& gm = *Manager();
@@ -113,7 +146,7 @@ TEST_F(FlowTest, DebugMenuTogglesPanelAndCaption) {
     EXPECT_EQ(gm.m_DebugButton->text, "<");
 }
 
-TEST_F(FlowTest, DebugLogWindowShowsPrintedLinesOnTheNextFrame) {
+TEST_F(DebugOverlayTest, DebugLogWindowShowsPrintedLinesOnTheNextFrame) {
     StartAt("Title");
     RunUntilInitialized();
     GameManager& gm = *Manager();
@@ -129,7 +162,7 @@ TEST_F(FlowTest, DebugLogWindowShowsPrintedLinesOnTheNextFrame) {
     EXPECT_FALSE(gm.m_DebugLogWindow->activeSelf());
 }
 
-TEST_F(FlowTest, FrameRateFirstReadsLowThenAboutAQuarterSecondEach) {
+TEST_F(DebugOverlayTest, FrameRateFirstReadsLowThenAboutAQuarterSecondEach) {
     StartAt("Title");
     RunUntilInitialized(); // frame 3; the read-out counts from frame 4
     engine::Ref<engine::UIText> fps = Manager()->m_Fps;

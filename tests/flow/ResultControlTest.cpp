@@ -43,6 +43,31 @@ INSTANTIATE_TEST_SUITE_P(Totals, ResultSceneTest,
                                            ResultCase{4, 80, 20, "$100", "$200", 2},
                                            ResultCase{5, 0, -150, "$-150", "$-50", 0}));
 
+// The stage end keeps the cleared stage and then advances the stage number,
+// which wraps to 0 after the last stage; the line names the cleared stage.
+struct StageLineCase {
+    std::int32_t cleared, next;
+    const char* line;
+};
+
+class ResultStageLineTest : public FlowTest, public ::testing::WithParamInterface<StageLineCase> {};
+
+TEST_P(ResultStageLineTest, NamesTheClearedStageCountedFromOne) {
+    const StageLineCase c = GetParam();
+    StartAt("Title");
+    RunUntilInitialized();
+    Manager()->GlobalParamTable(GameManager::CLEAR_STAGE_NUMBER, c.cleared);
+    Manager()->GlobalParamTable(GameManager::STAGE_NUMBER, c.next);
+    ASSERT_TRUE(Manager()->ChangeRequestNextStage("Result"));
+    RunUntilIdleIn("Result");
+    tw.Frame();
+    EXPECT_EQ(engine::Find("Result")->GetComponent<ResultControl>()->m_StageText->text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ResultStageLineTest,
+                         ::testing::Values(StageLineCase{0, 1, "STAGE 1"}, StageLineCase{4, 5, "STAGE 5"},
+                                           StageLineCase{9, 0, "STAGE 10"}));
+
 TEST_F(FlowTest, ResultStartedOnItsOwnShowsZerosAndTheLowestRank) {
     StartAt("Result");
     RunUntilInitialized();

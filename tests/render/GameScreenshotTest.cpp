@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/ResultBackdrop.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fmt/format.h>
 #include <filesystem>
 #include <functional>
 #include <glm/geometric.hpp>
@@ -129,7 +131,8 @@ protected:
     // Drags the spawned block `entry` so that its root lands on `root` and waits until it rests.
     blockbase& DropAt(int entry, glm::vec2 root) {
         blockbase& touched = *Stage()->m_BornObjects.at(std::size_t(entry)).m_Scr;
-        const glm::vec3 cell = touched.m_HitCheckData.m_Positions.front()->transform().position();
+        // Where its first cell is drawn: a waiting block is drawn small about its pivot.
+        const glm::vec3 cell = touched.m_BaseFrame->transform().position();
         tw.Down(1, Screen({cell.x, cell.y}));
         tw.Frame();
         EXPECT_TRUE(Stage()->getscr) << "the block is picked";
@@ -168,6 +171,20 @@ protected:
         }
         if (cells == 0) return ::testing::AssertionFailure() << "the block has no cell pictures";
         return ::testing::AssertionSuccess();
+    }
+
+    // How many of `block`'s cell pictures show the block's body colour, and how many it has.
+    std::pair<int, int> CellsShowingTheirColour(blockbase& block) const {
+        const engine::SpriteRenderer* base = block.m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+        const Rgba body = BodyColour(block);
+        int cells = 0, showing = 0;
+        for (const engine::Ref<engine::SpriteRenderer>& r : block.m_SpriteRenderers) {
+            if (!r || r->sprite != base->sprite || !r->gameObject().activeInHierarchy()) continue;
+            ++cells;
+            const glm::vec3 c = r->transform().position();
+            showing += Close(AtWorld({c.x - 0.3f * r->transform().lossyScale().x, c.y}), body, 16);
+        }
+        return {showing, cells};
     }
 
     FreshLaunch fresh;
@@ -228,7 +245,7 @@ TEST_F(GameScreenshot, SketchShowsTheCutOutShapeOnItsBoardWithThePinAndStar) {
 TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     Open();
     ASSERT_NO_FATAL_FAILURE(StartStage());
-    blockbase& placed = DropAt(0, {0, 5});
+    blockbase& placed = DropAt(0, {2, 5}); // a five-cell bar held by its middle: cells 0 to 4
     ASSERT_TRUE(placed.m_Stoping);
     ASSERT_EQ(Stage()->m_BoxHit[0].xdata[0], placed.m_EntryIndex) << "it rests on the bottom row";
     tw.Frame();
@@ -250,6 +267,30 @@ TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     const ScreenBox clock = BoxOf(Stage()->m_ProgressText->gameObjectRef());
     EXPECT_GT(BrightInk(clock, 150), Area(clock) / 20) << "the clock '" << Stage()->m_ProgressText->text << "' is drawn";
 }
+
+class TrayScreenshot : public GameScreenshot, public ::testing::WithParamInterface<int> {};
+
+// The start of a stage with seed 1, the start panel dismissed: every waiting
+// block lies in the tray with most of its cells in sight.
+TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
+    const int number = GetParam();
+    Open();
+    tw.world.LoadSceneAsync("Title");
+    for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i) tw.Frame();
+    ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
+    GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
+    engine::Random::InitState(1);
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    tw.Frame();
+    const std::string name = fmt::format("tray_stage{:02}", number);
+    Capture(name, name);
+    for (const auto& record : Stage()->m_BornObjects) {
+        const auto [showing, cells] = CellsShowingTheirColour(*record.m_Scr);
+        EXPECT_GT(2 * showing, cells) << record.m_Node->name << ": " << showing << " of " << cells << " cells in sight";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TrayScreenshot, ::testing::Values(1, 5, 10));
 
 struct RankCase {
     std::int32_t timeBonus, stageBonus;

@@ -2,6 +2,10 @@
 // the overload reaction to heavier blocks on top, and the damage penalty.
 #include "BlockFixture.h"
 
+#include "engine/sound/Sound.h"
+
+#include <algorithm>
+
 
 namespace {
 
@@ -103,8 +107,13 @@ TEST_F(BlockOverload, LevelPicksMarkerAndAnimation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
+        engine::Sound::Reset();
         auto [low, top] = Stack(c.top);
         EXPECT_EQ(low->m_UpperWeightResult, c.level);
+        const auto& heard = engine::Sound::Requests();
+        const bool damage = std::any_of(heard.begin(), heard.end(),
+                                        [](auto& r) { return r.effect == engine::Sound::Effect::Damage; });
+        EXPECT_EQ(damage, c.warning || c.danger) << "a marker comes with the damage sound";
         EXPECT_EQ(low->m_warning->activeSelf(), c.warning);
         EXPECT_EQ(low->m_danger->activeSelf(), c.danger);
         EXPECT_EQ(low->m_Animator->currentState(), c.state);

@@ -91,18 +91,29 @@ TEST_F(ShippedTemplates, WeightOutlinesMarkersAndScaleNodes) {
             }
         EXPECT_EQ(bodies, int(data.cells.size()));
         EXPECT_EQ(highlights, int(data.cells.size()));
-        // Scale nodes carry sprites only: never the pivot, never a cell.
+        // Scale nodes carry sprites and the pick area only: never the pivot, never a cell.
         ASSERT_FALSE(b.m_ScaleObjects.empty());
+        EXPECT_LT(b.m_StartVec.x, 0.5f) << "waiting blocks are small enough to lie side by side";
         for (const auto& node : b.m_ScaleObjects) {
-            EXPECT_EQ(node->transform().localScale, glm::vec3(0.7f, 0.7f, 1));
+            EXPECT_EQ(node->transform().localScale, b.m_StartVec);
             EXPECT_FALSE(node == b.m_Center || IsAncestor(node, b.m_Center));
             for (const auto& cell : b.m_HitCheckData.m_Positions) EXPECT_FALSE(IsAncestor(node, cell));
         }
-        // The pick collider sits on a direct child of the root and covers every cell.
+        // The pick collider sits on a direct child of the root and covers the
+        // cells as they are drawn: small while waiting, every cell at full size.
         auto* pick = b.m_PickNode->GetComponent<engine::Collider2D>();
         ASSERT_NE(pick, nullptr);
         EXPECT_EQ(b.m_PickNode->tag, "Block");
         EXPECT_EQ(b.m_PickNode->transform().parent(), b.gameObjectRef());
+        std::vector<engine::GameObjectRef> drawn = VaroLib::NodeExtensions::GetChildren(*b.m_BaseFrame, true);
+        drawn.push_back(b.m_BaseFrame);
+        for (const auto& node : drawn) {
+            if (!node->GetComponent<engine::SpriteRenderer>()) continue;
+            const glm::vec3 p = node->transform().position();
+            EXPECT_TRUE(pick->OverlapPoint({p.x, p.y})) << "drawn cell at " << p.x << ", " << p.y;
+        }
+        b.m_Scale = {1, 1, 1};
+        tw.Frame();
         for (const auto& cell : b.m_HitCheckData.m_Positions) {
             const glm::vec3 p = cell->transform().position();
             EXPECT_TRUE(pick->OverlapPoint({p.x, p.y}));

@@ -2,6 +2,10 @@
 // drop, quarter turn and the turn hint.
 #include "BlockFixture.h"
 
+#include "engine/sound/Sound.h"
+
+#include <algorithm>
+
 namespace {
 
 using blocktest::BlockBoard;
@@ -10,9 +14,17 @@ using Cells = std::set<std::pair<int, int>>;
 
 class BlockScale : public BlockBoard {};
 
+int Heard(engine::Sound::Effect effect) {
+    const auto& r = engine::Sound::Requests();
+    return int(std::count_if(r.begin(), r.end(), [effect](auto& q) { return q.effect == effect; }));
+}
+
+// The scale after k steps of 0.25 from the block's small size towards full size.
+float Step(const blockbase& b, float k) { return b.m_StartVec.x + (1.0f - b.m_StartVec.x) * 0.25f * k; }
+
 TEST_F(BlockScale, PickGrowsInFiveStepsFromTheSmallSize) {
     blockbase& b = Spawn(Shape("bar", blocktest::kBar3), {2, 12});
-    EXPECT_EQ(b.m_Scale, glm::vec3(0.7f, 0.7f, 1));
+    EXPECT_EQ(b.m_Scale, b.m_StartVec);
     EXPECT_FALSE(b.scaleDownRunning()); // the first-frame scale-down ended after one step
     b.TouchMoveStart({2.5f, 12.5f});
     std::vector<float> seen{b.m_Scale.x};
@@ -21,7 +33,7 @@ TEST_F(BlockScale, PickGrowsInFiveStepsFromTheSmallSize) {
         seen.push_back(b.m_Scale.x);
         EXPECT_EQ(b.m_Scale.z, 1);
     }
-    const std::vector<float> expected{0.7f, 0.775f, 0.85f, 0.925f, 1.0f, 1.0f};
+    const std::vector<float> expected{Step(b, 0), Step(b, 1), Step(b, 2), Step(b, 3), 1.0f, 1.0f};
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
     EXPECT_FALSE(b.scaleUpRunning());
@@ -44,7 +56,8 @@ TEST_F(BlockScale, QuickTapBesideTheBoardShrinksBackFromWhereItGot) {
         seen.push_back(b.m_Scale.x);
     }
     // Up to where the scale-up had counted, then back down to the small size.
-    const std::vector<float> expected{0.7f, 0.775f, 0.85f, 0.775f, 0.7f, 0.7f, 0.7f};
+    const std::vector<float> expected{Step(b, 0), Step(b, 1), Step(b, 2), Step(b, 1),
+                                      Step(b, 0), Step(b, 0), Step(b, 0)};
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
     EXPECT_FALSE(b.scaleDownRunning());
@@ -190,7 +203,7 @@ TEST_F(BlockDrop, ElsewhereItReturnsToTheNearestPointOfTheSpawnArea) {
         EXPECT_FALSE(b.m_RotateTutorial->activeSelf());
     }
     tw.Frame(6);
-    EXPECT_NEAR(b.m_Scale.x, 0.7f, 1e-6f);
+    EXPECT_NEAR(b.m_Scale.x, b.m_StartVec.x, 1e-6f);
 }
 
 // --- quarter turn -------------------------------------------------------------------
@@ -199,7 +212,10 @@ class BlockTurn : public BlockBoard {};
 
 TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
     blockbase& b = Put(Shape("ell", blocktest::kEll), {3, 4});
+    engine::Sound::Reset();
     b.TouchMoveStart({3.5f, 4.5f});
+    EXPECT_EQ(Heard(engine::Sound::Effect::Pick), 1);
+    tw.Frame(5); // grown to full size, where the pick area covers the cells
     const Cells start = Owned(b);
     auto* pick = b.m_PickNode->GetComponent<engine::Collider2D>();
     for (int turn = 1; turn <= 4; ++turn) {
@@ -216,6 +232,7 @@ TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
     EXPECT_EQ(b.m_Center->transform().localAngle, 0);
     EXPECT_EQ(Owned(b), start);
     EXPECT_EQ(Root(b), glm::vec2(3, 4)); // the root never moves
+    EXPECT_EQ(Heard(engine::Sound::Effect::Turn), 4);
 }
 
 TEST_F(BlockTurn, DigitsStayUprightOverTheirCells) {
@@ -241,7 +258,9 @@ TEST_F(BlockTurn, TurnThatDoesNotFitChangesNothingButTheHint) {
     b.TouchMoveStart({2.5f, 0.5f});
     EXPECT_TRUE(b.m_RotateTutorial->activeSelf()); // the flag is still false
     const Cells before = Owned(b);
+    engine::Sound::Reset();
     b.TouchRotate(); // upright it would reach below the bottom row
+    EXPECT_EQ(Heard(engine::Sound::Effect::Turn), 0) << "a turn that does not fit makes no sound";
     EXPECT_EQ(b.m_Center->transform().localAngle, 0);
     EXPECT_EQ(Owned(b), before);
     EXPECT_FALSE(b.m_RotateTutorial->activeSelf());

@@ -24,11 +24,12 @@ struct Player {
     }
     StageControl& Stage() const { return *engine::World::current().FindObjectOfType<StageControl>(); }
 
-    // Picks the block under the first cell of `entry`, drags it so that its
-    // root lands on `root`, lets go, and waits until it rests. Returns the picked block.
+    // Picks the block where the first cell of `entry` is drawn, drags it so
+    // that its root lands on `root`, lets go, and waits until it rests.
+    // Returns the picked block.
     blockbase& DropAt(int entry, glm::vec2 root) {
         blockbase& touched = *Stage().m_BornObjects.at(std::size_t(entry)).m_Scr;
-        const glm::vec3 cell = touched.m_HitCheckData.m_Positions.front()->transform().position();
+        const glm::vec3 cell = touched.m_BaseFrame->transform().position();
         tw.Down(finger, Screen({cell.x, cell.y}));
         tw.Frame();
         EXPECT_TRUE(Stage().getscr) << "a block is picked";
@@ -65,13 +66,14 @@ TEST(StageScenario, FirstStageCompletedLineByLineEndsInTheResultScene) {
     ASSERT_TRUE(stage->m_Init);
     EXPECT_EQ(stage->m_ProgressText->text, "01.00");
 
-    blockbase& first = player.DropAt(0, {0, 5});
+    // Held by their middles, the bars' roots stand two cells right of their left ends.
+    blockbase& first = player.DropAt(0, {2, 5});
     EXPECT_TRUE(first.m_Stoping);
     for (int x = 0; x < 5; ++x) EXPECT_EQ(stage->m_BoxHit[0].xdata[std::size_t(x)], first.m_EntryIndex);
     EXPECT_TRUE(stage->m_NewLineNumber.empty());
 
     const int other = 1 - first.m_EntryIndex;
-    blockbase& second = player.DropAt(other, {5, 5});
+    blockbase& second = player.DropAt(other, {7, 5});
     EXPECT_TRUE(second.m_Stoping);
     EXPECT_EQ(stage->m_NewLineNumber, std::vector<std::int32_t>{0});
     EXPECT_TRUE(stage->m_LineLock);

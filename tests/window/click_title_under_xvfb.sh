@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real window under Xvfb, clicks the title with xdotool once the title
-# is ready, and checks that the stage scene starts; Escape then quits cleanly.
+# is ready, and checks that the stage scene starts; M mutes, F3 shows the overlay,
+# Escape then quits cleanly.
 set -euo pipefail
 ballast="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -11,6 +12,15 @@ wait_for_line "NowScene is [Title}" 600 || fail "the title did not start"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 wait_for_line "NowScene is [Stage02}" 600 || fail "the click on the title did not start the stage"
 
+# M mutes the sound (the dummy audio driver stands in for a sound card); F3
+# brings up the developer's overlay, which players do not see.
+grep -qF "Sound: no audio device" "$work/out.log" && fail "the mixer did not open on the dummy audio driver"
+xdotool key --window "$window" m
+wait_for_line "Sound: muted" 100 || fail "M did not mute the sound"
+xdotool key --window "$window" F3
+sleep 0.5
+
 quit_game
 grep -q '^  "scene": "Stage02"' "$work/dump.json" || fail "the dump does not show the stage scene"
-echo "window test passed: title clicked, stage started, Escape quit"
+grep -q '"FpsText": ' "$work/dump.json" || fail "F3 did not show the frame rate"
+echo "window test passed: title clicked, stage started, M muted, F3 showed the overlay, Escape quit"
