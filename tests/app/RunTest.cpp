@@ -32,9 +32,10 @@ TEST_F(BallastRun, PlayersSeeNoFrameRateWhileDebugShowsIt) {
     ASSERT_EQ(player.exitCode, 0) << player.stderrText;
     const auto plain = nlohmann::json::parse(player.stdoutText);
     EXPECT_FALSE(plain["texts"].contains("FpsText")) << plain["texts"].dump();
-    EXPECT_FALSE(plain["texts"].contains("Caption")) << "no debug menu button either";
-    for (auto& [name, text] : plain["texts"].items())
+    for (auto& [name, text] : plain["texts"].items()) {
         EXPECT_EQ(text.get<std::string>().find("fps"), std::string::npos) << name;
+        EXPECT_NE(text.get<std::string>(), "<") << "no debug menu button either";
+    }
 
     RunResult debug = Run("--headless --frames 60 --debug --dump-state -");
     ASSERT_EQ(debug.exitCode, 0) << debug.stderrText;
