@@ -1,0 +1,9 @@
+#pragma once
+// The hot image loops are built twice, for plain x86-64 and for AVX2; the
+// loader picks the one the processor runs (GCC and clang function clones), so
+// one binary is fast on new machines and still runs on old ones.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define VAROLIB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VAROLIB_VECTOR_CLONES
+#endif
