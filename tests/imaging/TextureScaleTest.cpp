@@ -3,6 +3,8 @@
 #include "tests/imaging/ImagingFixture.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -125,12 +127,19 @@ TEST(TextureScale, BandsSplitTheRowsWithTheRestOnTheCaller) {
         EXPECT_EQ(plan.workers, c.workers) << c.rows << " rows on " << c.processors;
         EXPECT_EQ(plan.caller, c.caller) << c.rows << " rows on " << c.processors;
 
-        // Every band runs once; the caller's on this thread, each worker's on a thread of its own.
+        // Every band runs once; the caller's on this thread, each worker's on a
+        // thread of its own: the bands wait for each other, so all run at once.
         std::mutex m;
         std::vector<std::pair<ThreadData, std::thread::id>> ran;
+        std::latch all(std::ptrdiff_t(c.workers.size() + 1));
         VaroTextureScale::RunBands(plan, [&](ThreadData band) {
-            std::lock_guard lock(m);
-            ran.emplace_back(band, std::this_thread::get_id());
+            {
+                std::lock_guard lock(m);
+                ran.emplace_back(band, std::this_thread::get_id());
+            }
+            all.count_down();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!all.try_wait() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         });
         ASSERT_EQ(ran.size(), c.workers.size() + 1);
         std::set<std::thread::id> threads;
