@@ -182,7 +182,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                std::string name = r.benchmark_name();
+                if (name.ends_with("/real_time")) name.resize(name.size() - 10);
+                times[name] = r.GetAdjustedRealTime();
+            }
     }
 };
 

@@ -37,7 +37,8 @@ EdgeDetection::Texels EdgeDetection::SolelFilter(const Texels& in_image, int in_
         engine::Log::Error(fmt::format("EdgeDetection: {} x {} texels do not fit in a picture of {}", w, h, in_image.size()));
         return out;
     }
-    // Rows y - 1, y and y + 1 binarised, in a ring of three; a missing row is all zero.
+    // Rows y - 1, y and y + 1 binarised, in a ring of three; a missing row is
+    // all zero. One pass over the picture reads each texel once.
     std::vector<std::int16_t> buffers(4 * (w + 2), 0);
     auto ring = [&](std::size_t y) { return buffers.data() + (y % 3) * (w + 2); };
     const std::int16_t* none = buffers.data() + 3 * (w + 2);

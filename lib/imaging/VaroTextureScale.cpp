@@ -80,6 +80,8 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
             job.right[x] = std::min(xFloor + 1, w - 1); // the last column is its own right-hand neighbour
             job.xLerp[x] = sx - float(xFloor);
         }
+        job.rightIsNext = true;
+        for (int x = 0; x < newWidth; ++x) job.rightIsNext = job.rightIsNext && job.right[x] == job.left[x] + 1;
     } else {
         job.ratioX = float(w) / float(newWidth);
         job.ratioY = float(h) / float(newHeight);

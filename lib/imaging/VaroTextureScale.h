@@ -59,6 +59,9 @@ public:
         std::vector<float> columnX;
         std::vector<int> left, right;
         std::vector<float> xLerp;
+        bool rightIsNext = false; // right[x] == left[x] + 1 everywhere
+        // Destinations of at least this many bytes are written past the caches.
+        std::uint64_t streamFromBytes = std::uint64_t(16) << 20;
     };
     // Ratios and column tables for scaling w x h to newWidth x newHeight; the
     // caller points the job at its source and destination. Sizes must be >= 1.

@@ -8,26 +8,73 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Inlined into each clone, so that the loops are built for its instruction set.
+#define VAROLIB_INLINE inline __attribute__((always_inline))
+
+// Two-colour vectors live only inside these inlined loops, never across calls.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace VaroLib {
 namespace {
 
 using Job = VaroTextureScale::ScaleJob;
-using Rgba = float __attribute__((vector_size(16))); // one colour, r g b a
+using Rgba = float __attribute__((vector_size(16)));  // one colour, r g b a
+using Rgba2 = float __attribute__((vector_size(32))); // two colours side by side
 
 // c1 + (c2 - c1) x value per channel, nothing clamped.
-inline Rgba ColorLerpUnclamped(Rgba c1, Rgba c2, float value) { return c1 + (c2 - c1) * value; }
+template <class V, class T>
+VAROLIB_INLINE V ColorLerpUnclamped(V c1, V c2, T value) { return c1 + (c2 - c1) * value; }
 
-inline Rgba Load(const engine::Color& c) {
-    Rgba v;
-    std::memcpy(&v, &c, sizeof v);
+template <class V>
+VAROLIB_INLINE V LoadAt(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(engine::Color& c, Rgba v) { c = {v[0], v[1], v[2], v[3]}; }
+template <class V>
+VAROLIB_INLINE void StoreAt(void* p, V v) { std::memcpy(p, &v, sizeof v); }
+
+// ---- stores -------------------------------------------------------------
+// A destination larger than the caches is written past them (non-temporal
+// stores): nobody reads it back soon, and the cache lines are not first read
+// in just to be overwritten.
+
+VAROLIB_INLINE bool Streams(const Job& job, std::size_t texelBytes) {
+    return std::uint64_t(job.w2) * std::uint64_t(job.h2) * texelBytes >= job.streamFromBytes;
+}
+
+VAROLIB_INLINE void Put(std::uint32_t* p, std::uint32_t v, bool stream) {
+#if defined(__SSE2__)
+    if (stream) return _mm_stream_si32(reinterpret_cast<int*>(p), int(v));
+#endif
+    (void)stream;
+    *p = v;
+}
+
+VAROLIB_INLINE void Put(engine::Color* p, Rgba v, bool stream) {
+#if defined(__SSE2__)
+    if (stream && reinterpret_cast<std::uintptr_t>(p) % 16 == 0) return _mm_stream_ps(reinterpret_cast<float*>(p), __m128(v));
+#endif
+    (void)stream;
+    StoreAt(p, v);
+}
+
+VAROLIB_INLINE void Put(engine::Color* p, const engine::Color& c, bool stream) { Put(p, LoadAt<Rgba>(&c), stream); }
+
+VAROLIB_INLINE void EndStores(bool stream) {
+#if defined(__SSE2__)
+    if (stream) _mm_sfence(); // the band's texels are in memory before it counts as done
+#endif
+    (void)stream;
+}
 
 // Each channel clamped to 0..1 and rounded to the nearest byte, as engine::ChannelByte.
-inline std::uint32_t Pack(Rgba v) {
+VAROLIB_INLINE std::uint32_t Pack(Rgba v) {
     std::uint32_t t = 0;
     for (int i = 0; i < 4; ++i) t |= std::uint32_t(engine::ChannelByte(v[i])) << (8 * i);
     return t;
@@ -36,15 +83,20 @@ inline std::uint32_t Pack(Rgba v) {
 // ---- point --------------------------------------------------------------
 
 template <class Texel>
-inline void PointRows(const Job& job, const Texel* src, Texel* dst, int start, int end) {
+VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int start, int end) {
+    const bool stream = Streams(job, sizeof(Texel));
     const int last = job.w * job.h - 1; // a float index rounded up past the end reads the last texel
     const float* columnX = job.columnX.data();
     for (int y = start; y < end; ++y) {
         const int thisY = job.w * int(job.ratioY * float(y));
         const float rowStart = float(thisY);
         Texel* out = dst + std::size_t(y) * job.w2;
-        for (int x = 0; x < job.w2; ++x) out[x] = src[std::min(int(columnX[x] + rowStart), last)];
+        if (stream)
+            for (int x = 0; x < job.w2; ++x) Put(out + x, src[std::min(int(columnX[x] + rowStart), last)], true);
+        else
+            for (int x = 0; x < job.w2; ++x) out[x] = src[std::min(int(columnX[x] + rowStart), last)];
     }
+    EndStores(stream);
 }
 
 VAROLIB_VECTOR_CLONES
@@ -61,17 +113,37 @@ void PointRowsFloat(const Job& job, int start, int end) { PointRows(job, job.tex
 struct BlendedRows {
     std::vector<Rgba> rows[2];
     int source[2] = {-1, -1};
-    std::vector<Rgba> converted; // one 8-bit source row as colours
+    std::vector<Rgba> converted[2]; // 8-bit source rows as colours
 };
 
-inline void BlendRow(const Job& job, const Rgba* src, Rgba* out) {
+// Blends `count` (1 or 2) source rows in one pass: two rows read side by side
+// keep more of the memory's bandwidth busy than one after the other.
+template <int count>
+VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* const* out) {
     const int* left = job.left.data();
-    const int* right = job.right.data();
     const float* xLerp = job.xLerp.data();
-    for (int x = 0; x < job.w2; ++x) out[x] = ColorLerpUnclamped(src[left[x]], src[right[x]], xLerp[x]);
+    int x = 0;
+    if (job.rightIsNext) { // both neighbours in one load, two destination texels at a time
+        for (; x + 2 <= job.w2; x += 2) {
+            const float a = xLerp[x], b = xLerp[x + 1];
+            const Rgba2 t = {a, a, a, a, b, b, b, b};
+            for (int r = 0; r < count; ++r) {
+                const float* s = reinterpret_cast<const float*>(src[r]);
+                if (x + 64 < job.w2) __builtin_prefetch(s + 4 * std::size_t(left[x + 64]));
+                const Rgba2 p = LoadAt<Rgba2>(s + 4 * std::size_t(left[x]));     // left and right of x
+                const Rgba2 q = LoadAt<Rgba2>(s + 4 * std::size_t(left[x + 1])); // left and right of x + 1
+                const Rgba2 c1 = __builtin_shufflevector(p, q, 0, 1, 2, 3, 8, 9, 10, 11);
+                const Rgba2 c2 = __builtin_shufflevector(p, q, 4, 5, 6, 7, 12, 13, 14, 15);
+                StoreAt(out[r] + x, ColorLerpUnclamped(c1, c2, t));
+            }
+        }
+    }
+    const int* right = job.right.data();
+    for (; x < job.w2; ++x)
+        for (int r = 0; r < count; ++r) out[r][x] = ColorLerpUnclamped(src[r][left[x]], src[r][right[x]], xLerp[x]);
 }
 
-inline void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
+VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
     using Bytes = std::int32_t __attribute__((vector_size(16)));
     const Rgba k255 = {255.0f, 255.0f, 255.0f, 255.0f};
     for (int x = 0; x < w; ++x) {
@@ -81,44 +153,93 @@ inline void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
     }
 }
 
-inline const Rgba* SourceRow(const Job& job, BlendedRows& cache, int y) {
+VAROLIB_INLINE const Rgba* SourceRow(const Job& job, BlendedRows& cache, int y, int buffer) {
     if (job.texColors) return reinterpret_cast<const Rgba*>(job.texColors + std::size_t(y) * job.w);
-    ConvertRow(job.texels + std::size_t(y) * job.w, job.w, cache.converted.data());
-    return cache.converted.data();
+    ConvertRow(job.texels + std::size_t(y) * job.w, job.w, cache.converted[buffer].data());
+    return cache.converted[buffer].data();
 }
 
-// The blended row of source row y, computed unless one of the two slots has it;
-// the slot holding `keep` is left alone.
-inline const Rgba* Blended(const Job& job, BlendedRows& cache, int y, int keep) {
-    for (int i = 0; i < 2; ++i)
-        if (cache.source[i] == y) return cache.rows[i].data();
-    const int slot = cache.source[0] == keep ? 1 : 0;
-    BlendRow(job, SourceRow(job, cache, y), cache.rows[slot].data());
-    cache.source[slot] = y;
-    return cache.rows[slot].data();
+VAROLIB_INLINE int SlotOf(const BlendedRows& cache, int y) { return cache.source[0] == y ? 0 : cache.source[1] == y ? 1 : -1; }
+
+// Makes sure the blended rows of source rows `top` and `bottom` are in the
+// cache, blending what is missing; returns their slots.
+VAROLIB_INLINE void Blend(const Job& job, BlendedRows& cache, int top, int bottom, int& topSlot, int& bottomSlot) {
+    topSlot = SlotOf(cache, top);
+    bottomSlot = SlotOf(cache, bottom);
+    if (topSlot < 0 && bottomSlot < 0 && top != bottom) {
+        const Rgba* src[2] = {SourceRow(job, cache, top, 0), SourceRow(job, cache, bottom, 1)};
+        Rgba* out[2] = {cache.rows[0].data(), cache.rows[1].data()};
+        BlendRows<2>(job, src, out);
+        cache.source[0] = top;
+        cache.source[1] = bottom;
+        topSlot = 0;
+        bottomSlot = 1;
+        return;
+    }
+    for (int* slot : {&topSlot, &bottomSlot}) {
+        if (*slot >= 0) continue;
+        const int y = slot == &topSlot ? top : bottom;
+        const int keep = slot == &topSlot ? bottomSlot : topSlot;
+        const int free = keep == 0 ? 1 : 0;
+        const Rgba* src[1] = {SourceRow(job, cache, y, 0)};
+        Rgba* out[1] = {cache.rows[free].data()};
+        BlendRows<1>(job, src, out);
+        cache.source[free] = y;
+        *slot = free;
+        if (top == bottom) bottomSlot = topSlot;
+    }
+}
+
+// Destination row = top + (bottom - top) x yLerp, as float colours.
+VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, engine::Color* out, bool stream) {
+    int x = 0;
+    if (!stream)
+        for (; x + 2 <= n; x += 2)
+            StoreAt(out + x, ColorLerpUnclamped(LoadAt<Rgba2>(top + x), LoadAt<Rgba2>(bottom + x), yLerp));
+    for (; x < n; ++x) Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
+}
+
+// The same, packed into 8-bit texels.
+VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, std::uint32_t* out, bool stream) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    auto bytes = [&](int i) { // ChannelByte's steps (clamp, x 255, + 0.5, truncate) on four channels at once
+        const Rgba c = ColorLerpUnclamped(top[i], bottom[i], yLerp);
+        const __m128 v = _mm_min_ps(_mm_max_ps(__m128(c), zero), one);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
+    };
+    if (stream)
+        for (; x < n && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
+            Put(out + x, Pack(ColorLerpUnclamped(top[x], bottom[x], yLerp)), true);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i texels = _mm_packus_epi16(_mm_packs_epi32(bytes(x), bytes(x + 1)), _mm_packs_epi32(bytes(x + 2), bytes(x + 3)));
+        if (stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), texels);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), texels);
+    }
+#endif
+    for (; x < n; ++x) Put(out + x, Pack(ColorLerpUnclamped(top[x], bottom[x], yLerp)), stream);
 }
 
 template <class Texel>
-inline void BilinearRows(const Job& job, Texel* dst, int start, int end) {
+VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end) {
+    const bool stream = Streams(job, sizeof(Texel));
     BlendedRows cache;
-    for (auto& row : cache.rows) row.resize(std::size_t(job.w2));
-    if (!job.texColors) cache.converted.resize(std::size_t(job.w));
+    for (auto& row : cache.rows) row.resize(std::size_t(job.w2) + 1);
+    if (!job.texColors)
+        for (auto& row : cache.converted) row.resize(std::size_t(job.w) + 1);
     for (int y = start; y < end; ++y) {
         const float sy = job.ratioY * float(y);
         const int yFloor = int(std::floor(sy));
         const float yLerp = sy - float(yFloor);
         const int below = std::min(yFloor + 1, job.h - 1); // the last row is its own lower neighbour
-        const Rgba* top = Blended(job, cache, yFloor, below);
-        const Rgba* bottom = Blended(job, cache, below, yFloor);
-        Texel* out = dst + std::size_t(y) * job.w2;
-        for (int x = 0; x < job.w2; ++x) {
-            const Rgba c = ColorLerpUnclamped(top[x], bottom[x], yLerp);
-            if constexpr (std::is_same_v<Texel, engine::Color>)
-                Store(out[x], c);
-            else
-                out[x] = Pack(c);
-        }
+        int top = 0, bottom = 0;
+        Blend(job, cache, yFloor, below, top, bottom);
+        FinishRow(cache.rows[top].data(), cache.rows[bottom].data(), yLerp, job.w2, dst + std::size_t(y) * job.w2, stream);
     }
+    EndStores(stream);
 }
 
 VAROLIB_VECTOR_CLONES

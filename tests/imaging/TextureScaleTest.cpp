@@ -60,19 +60,31 @@ TEST(TextureScale, MatchesThePlainFormulasOnOddSizesAndProcessorCounts) {
         }
 }
 
-TEST(TextureScale, BandsOnFloatColoursGiveThePlainFormulasExactly) {
+TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds) {
     const Size from{37, 23};
-    const auto colors = ToColors(RandomTexels(std::size_t(from.w) * from.h, 5));
-    for (Size to : {Size{100, 61}, Size{12, 9}})
-        for (bool bilinear : {false, true}) {
-            VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
-            std::vector<engine::Color> out(std::size_t(to.w) * to.h);
-            job.texColors = colors.data();
-            job.newColors = out.data();
-            VaroTextureScale::RunJob(job, 4);
-            EXPECT_EQ(out, bilinear ? ReferenceBilinear(colors, from.w, from.h, to.w, to.h)
-                                    : ReferencePoint(colors, from.w, from.h, to.w, to.h));
-        }
+    const auto texels = RandomTexels(std::size_t(from.w) * from.h, 5);
+    const auto colors = ToColors(texels);
+    for (Size to : {Size{100, 61}, Size{12, 9}, Size{1, 3}})
+        for (bool bilinear : {false, true})
+            for (bool streamed : {false, true}) {
+                const auto want = bilinear ? ReferenceBilinear(colors, from.w, from.h, to.w, to.h)
+                                           : ReferencePoint(colors, from.w, from.h, to.w, to.h);
+                VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+                if (streamed) job.streamFromBytes = 0; // written past the caches
+                std::vector<engine::Color> out(std::size_t(to.w) * to.h);
+                job.texColors = colors.data();
+                job.newColors = out.data();
+                VaroTextureScale::RunJob(job, 4);
+                EXPECT_EQ(out, want) << bilinear << streamed << to.w;
+
+                std::vector<std::uint32_t> out8(out.size());
+                job.texColors = nullptr;
+                job.newColors = nullptr;
+                job.texels = texels.data();
+                job.newTexels = out8.data();
+                VaroTextureScale::RunJob(job, 3);
+                EXPECT_EQ(out8, ToTexels(want)) << bilinear << streamed << to.w;
+            }
 }
 
 TEST(TextureScale, PointFourByFourToTwoByTwoTakesEveryOtherTexel) {
