@@ -223,6 +223,45 @@ VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, 
     for (; x < n; ++x) Put(out + x, Pack(ColorLerpUnclamped(top[x], bottom[x], yLerp)), stream);
 }
 
+// A destination row straight from two source rows that no other row of the
+// band shares (downscaling): the same three blends per texel, with no blended
+// rows written aside and read back.
+VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* bottom, float yLerp, engine::Color* out, bool stream) {
+    const int* left = job.left.data();
+    const float* xLerp = job.xLerp.data();
+    const float* s0 = reinterpret_cast<const float*>(top);
+    const float* s1 = reinterpret_cast<const float*>(bottom);
+    int x = 0;
+    for (; x + 2 <= job.w2; x += 2) {
+        const float a = xLerp[x], b = xLerp[x + 1];
+        const Rgba2 t = {a, a, a, a, b, b, b, b};
+        const std::size_t i = 4 * std::size_t(left[x]), j = 4 * std::size_t(left[x + 1]);
+        if (x + 64 < job.w2) {
+            __builtin_prefetch(s0 + 4 * std::size_t(left[x + 64]));
+            __builtin_prefetch(s1 + 4 * std::size_t(left[x + 64]));
+        }
+        const Rgba2 p0 = LoadAt<Rgba2>(s0 + i), q0 = LoadAt<Rgba2>(s0 + j);
+        const Rgba2 p1 = LoadAt<Rgba2>(s1 + i), q1 = LoadAt<Rgba2>(s1 + j);
+        const Rgba2 upper = ColorLerpUnclamped(__builtin_shufflevector(p0, q0, 0, 1, 2, 3, 8, 9, 10, 11),
+                                               __builtin_shufflevector(p0, q0, 4, 5, 6, 7, 12, 13, 14, 15), t);
+        const Rgba2 lower = ColorLerpUnclamped(__builtin_shufflevector(p1, q1, 0, 1, 2, 3, 8, 9, 10, 11),
+                                               __builtin_shufflevector(p1, q1, 4, 5, 6, 7, 12, 13, 14, 15), t);
+        const Rgba2 c = ColorLerpUnclamped(upper, lower, yLerp);
+        if (stream) {
+            Put(out + x, Rgba{c[0], c[1], c[2], c[3]}, true);
+            Put(out + x + 1, Rgba{c[4], c[5], c[6], c[7]}, true);
+        } else {
+            StoreAt(out + x, c);
+        }
+    }
+    const int* right = job.right.data();
+    for (; x < job.w2; ++x) {
+        const Rgba upper = ColorLerpUnclamped(top[left[x]], top[right[x]], xLerp[x]);
+        const Rgba lower = ColorLerpUnclamped(bottom[left[x]], bottom[right[x]], xLerp[x]);
+        Put(out + x, ColorLerpUnclamped(upper, lower, yLerp), stream);
+    }
+}
+
 template <class Texel>
 VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end) {
     const bool stream = Streams(job, sizeof(Texel));
@@ -235,6 +274,13 @@ VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end)
         const int yFloor = int(std::floor(sy));
         const float yLerp = sy - float(yFloor);
         const int below = std::min(yFloor + 1, job.h - 1); // the last row is its own lower neighbour
+        if constexpr (std::is_same_v<Texel, engine::Color>) {
+            if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 && SlotOf(cache, below) < 0) {
+                DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp,
+                          dst + std::size_t(y) * job.w2, stream);
+                continue;
+            }
+        }
         int top = 0, bottom = 0;
         Blend(job, cache, yFloor, below, top, bottom);
         FinishRow(cache.rows[top].data(), cache.rows[bottom].data(), yLerp, job.w2, dst + std::size_t(y) * job.w2, stream);
