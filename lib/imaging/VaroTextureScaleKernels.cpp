@@ -87,14 +87,21 @@ VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int 
     const bool stream = Streams(job, sizeof(Texel));
     const int last = job.w * job.h - 1; // a float index rounded up past the end reads the last texel
     const float* columnX = job.columnX.data();
-    for (int y = start; y < end; ++y) {
-        const int thisY = job.w * int(job.ratioY * float(y));
-        const float rowStart = float(thisY);
+    auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // thisY, added in float
+    int y = start;
+    for (; y + 2 <= end; y += 2) { // two rows side by side keep more memory reads in flight
+        const float r0 = rowStart(y), r1 = rowStart(y + 1);
+        Texel* out0 = dst + std::size_t(y) * job.w2;
+        Texel* out1 = out0 + job.w2;
+        for (int x = 0; x < job.w2; ++x) {
+            Put(out0 + x, src[std::min(int(columnX[x] + r0), last)], stream);
+            Put(out1 + x, src[std::min(int(columnX[x] + r1), last)], stream);
+        }
+    }
+    for (; y < end; ++y) {
+        const float r = rowStart(y);
         Texel* out = dst + std::size_t(y) * job.w2;
-        if (stream)
-            for (int x = 0; x < job.w2; ++x) Put(out + x, src[std::min(int(columnX[x] + rowStart), last)], true);
-        else
-            for (int x = 0; x < job.w2; ++x) out[x] = src[std::min(int(columnX[x] + rowStart), last)];
+        for (int x = 0; x < job.w2; ++x) Put(out + x, src[std::min(int(columnX[x] + r), last)], stream);
     }
     EndStores(stream);
 }
