@@ -89,6 +89,21 @@ VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int 
     const float* columnX = job.columnX.data();
     auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // thisY, added in float
     int y = start;
+    if (job.ratioY < 1) { // upscaling: rows that start at the same source row are the same row
+        std::vector<Texel> row(std::size_t(job.w2));
+        float made = -1;
+        for (; y < end; ++y) {
+            const float r = rowStart(y);
+            if (r != made)
+                for (int x = 0; x < job.w2; ++x) row[x] = src[std::min(int(columnX[x] + r), last)];
+            made = r;
+            Texel* out = dst + std::size_t(y) * job.w2;
+            if (stream)
+                for (int x = 0; x < job.w2; ++x) Put(out + x, row[x], true);
+            else
+                std::memcpy(out, row.data(), row.size() * sizeof(Texel));
+        }
+    }
     for (; y + 2 <= end; y += 2) { // two rows side by side keep more memory reads in flight
         const float r0 = rowStart(y), r1 = rowStart(y + 1);
         Texel* out0 = dst + std::size_t(y) * job.w2;
