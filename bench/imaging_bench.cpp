@@ -114,6 +114,7 @@ void BM_Copy(benchmark::State& state, std::size_t bytes, bool threaded) {
     }
 }
 
+constexpr std::size_t kEdgeBytes = std::size_t(kEdge.w) * kEdge.h * 4;
 constexpr std::size_t kDownBytes = std::size_t(kDownTo.w) * kDownTo.h * sizeof(engine::Color);
 constexpr std::size_t kUpBytes = std::size_t(kUpTo.w) * kUpTo.h * sizeof(engine::Color);
 
@@ -170,6 +171,7 @@ BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)->Name
 BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)->Name("bilinear_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)->Name("point_down/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)->Name("point_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)->Name("edge_picture/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Copy, down_dest_1thread, kDownBytes, false)->Name("down_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Copy, down_dest_threads, kDownBytes, true)->Name("down_dest/memcpy_threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Copy, up_dest_1thread, kUpBytes, false)->Name("up_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -206,6 +208,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nprocessors used: %d\n", VaroTextureScale::ProcessorCount());
     PrintRatio(reporter, "edge/ours", "edge/opencv", 0.3);
+    PrintRatio(reporter, "edge/ours", "edge_picture/memcpy_1thread", 0);
     for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {
         const std::string k = kind;
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
