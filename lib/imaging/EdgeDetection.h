@@ -29,9 +29,9 @@ private:
     // One output row of the mask over three binarised rows (0 or 255 per
     // texel, one zero on each side so border texels see nothing beyond them),
     // packed as opaque grey texels.
-    static void ImageProcessingForMask(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+    static void ImageProcessingForMask(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                                        int w, std::uint32_t* out);
-    static void BinariseRow(const std::uint32_t* texels, int w, std::int16_t* padded);
+    static void BinariseRow(const std::uint32_t* texels, int w, std::uint8_t* padded);
     static constexpr std::uint8_t ConvertBytetoInt(int num) { return std::uint8_t(num > 255 ? 255 : num < 0 ? 0 : num); }
 };
 
