@@ -29,7 +29,7 @@ private:
     // One output row of the mask over three binarised rows (0 or 255 per
     // texel, one zero on each side so border texels see nothing beyond them),
     // packed as opaque grey texels.
-    static void ImageProcessingForMask(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+    static void ImageProcessingForMask(const std::uint8_t* prev, const std::uint8_t* row, const std::uint8_t* next,
                                        int w, std::uint32_t* out);
     static void BinariseRow(const std::uint32_t* texels, int w, std::uint8_t* padded);
     static constexpr std::uint8_t ConvertBytetoInt(int num) { return std::uint8_t(num > 255 ? 255 : num < 0 ? 0 : num); }
