@@ -80,6 +80,35 @@ VAROLIB_INLINE std::uint32_t Pack(Rgba v) {
     return t;
 }
 
+VAROLIB_INLINE void Put(std::uint32_t* p, Rgba v, bool stream) { Put(p, Pack(v), stream); }
+
+#if defined(__SSE2__)
+// ChannelByte's steps (clamp, x 255, + 0.5, truncate) on the four channels of a colour.
+VAROLIB_INLINE __m128i Bytes(Rgba c) {
+    const __m128 v = _mm_min_ps(_mm_max_ps(__m128(c), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+#endif
+
+// Two colours side by side to two texels.
+VAROLIB_INLINE void Put2(engine::Color* p, Rgba2 c, bool stream) {
+    if (!stream) return StoreAt(p, c);
+    Put(p, Rgba{c[0], c[1], c[2], c[3]}, true);
+    Put(p + 1, Rgba{c[4], c[5], c[6], c[7]}, true);
+}
+
+VAROLIB_INLINE void Put2(std::uint32_t* p, Rgba2 c, bool stream) {
+#if defined(__SSE2__)
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(Bytes(Rgba{c[0], c[1], c[2], c[3]}), Bytes(Rgba{c[4], c[5], c[6], c[7]})), _mm_setzero_si128());
+    if (!stream) return _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+    Put(p, std::uint32_t(_mm_cvtsi128_si32(packed)), true);
+    Put(p + 1, std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))), true);
+#else
+    Put(p, Rgba{c[0], c[1], c[2], c[3]}, stream);
+    Put(p + 1, Rgba{c[4], c[5], c[6], c[7]}, stream);
+#endif
+}
+
 // ---- point --------------------------------------------------------------
 
 template <class Texel>
@@ -225,15 +254,10 @@ VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, 
 VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, std::uint32_t* out, bool stream) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-    auto bytes = [&](int i) { // ChannelByte's steps (clamp, x 255, + 0.5, truncate) on four channels at once
-        const Rgba c = ColorLerpUnclamped(top[i], bottom[i], yLerp);
-        const __m128 v = _mm_min_ps(_mm_max_ps(__m128(c), zero), one);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
-    };
+    auto bytes = [&](int i) { return Bytes(ColorLerpUnclamped(top[i], bottom[i], yLerp)); };
     if (stream)
         for (; x < n && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
-            Put(out + x, Pack(ColorLerpUnclamped(top[x], bottom[x], yLerp)), true);
+            Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), true);
     for (; x + 4 <= n; x += 4) {
         const __m128i texels = _mm_packus_epi16(_mm_packs_epi32(bytes(x), bytes(x + 1)), _mm_packs_epi32(bytes(x + 2), bytes(x + 3)));
         if (stream)
@@ -242,13 +266,14 @@ VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), texels);
     }
 #endif
-    for (; x < n; ++x) Put(out + x, Pack(ColorLerpUnclamped(top[x], bottom[x], yLerp)), stream);
+    for (; x < n; ++x) Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
 }
 
 // A destination row straight from two source rows that no other row of the
 // band shares (downscaling): the same three blends per texel, with no blended
 // rows written aside and read back.
-VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* bottom, float yLerp, engine::Color* out, bool stream) {
+template <class Texel>
+VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* bottom, float yLerp, Texel* out, bool stream) {
     const int* left = job.left.data();
     const float* xLerp = job.xLerp.data();
     const float* s0 = reinterpret_cast<const float*>(top);
@@ -268,13 +293,7 @@ VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* botto
                                                __builtin_shufflevector(p0, q0, 4, 5, 6, 7, 12, 13, 14, 15), t);
         const Rgba2 lower = ColorLerpUnclamped(__builtin_shufflevector(p1, q1, 0, 1, 2, 3, 8, 9, 10, 11),
                                                __builtin_shufflevector(p1, q1, 4, 5, 6, 7, 12, 13, 14, 15), t);
-        const Rgba2 c = ColorLerpUnclamped(upper, lower, yLerp);
-        if (stream) {
-            Put(out + x, Rgba{c[0], c[1], c[2], c[3]}, true);
-            Put(out + x + 1, Rgba{c[4], c[5], c[6], c[7]}, true);
-        } else {
-            StoreAt(out + x, c);
-        }
+        Put2(out + x, ColorLerpUnclamped(upper, lower, yLerp), stream);
     }
     const int* right = job.right.data();
     for (; x < job.w2; ++x) {
@@ -296,12 +315,10 @@ VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end)
         const int yFloor = int(std::floor(sy));
         const float yLerp = sy - float(yFloor);
         const int below = std::min(yFloor + 1, job.h - 1); // the last row is its own lower neighbour
-        if constexpr (std::is_same_v<Texel, engine::Color>) {
-            if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 && SlotOf(cache, below) < 0) {
-                DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp,
-                          dst + std::size_t(y) * job.w2, stream);
-                continue;
-            }
+        if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 && SlotOf(cache, below) < 0) {
+            DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp, dst + std::size_t(y) * job.w2,
+                      stream);
+            continue;
         }
         int top = 0, bottom = 0;
         Blend(job, cache, yFloor, below, top, bottom);
