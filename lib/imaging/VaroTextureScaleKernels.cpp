@@ -195,12 +195,23 @@ VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* cons
 }
 
 VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
-    using Bytes = std::int32_t __attribute__((vector_size(16)));
-    const Rgba k255 = {255.0f, 255.0f, 255.0f, 255.0f};
-    for (int x = 0; x < w; ++x) {
+    using Bytes2 = std::int32_t __attribute__((vector_size(32)));
+    const Rgba2 k255 = {255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f};
+    const Bytes2 shifts = {0, 8, 16, 24, 0, 8, 16, 24};
+    int x = 0;
+    for (; x + 2 <= w; x += 2) { // two texels a step; divided, not multiplied by 1/255: the same bits as byte / 255
+        const std::int32_t a = std::int32_t(texels[x]), b = std::int32_t(texels[x + 1]);
+        const Bytes2 t = {a, a, a, a, b, b, b, b};
+        const Bytes2 channels = std::int32_t(0xFF) & __builtin_convertvector(
+                                    __builtin_convertvector(t, std::uint32_t __attribute__((vector_size(32)))) >>
+                                        __builtin_convertvector(shifts, std::uint32_t __attribute__((vector_size(32)))),
+                                    Bytes2);
+        StoreAt(out + x, __builtin_convertvector(channels, Rgba2) / k255);
+    }
+    for (; x < w; ++x) {
         const std::uint32_t t = texels[x];
-        const Bytes b = {std::int32_t(t & 0xFF), std::int32_t((t >> 8) & 0xFF), std::int32_t((t >> 16) & 0xFF), std::int32_t(t >> 24)};
-        out[x] = __builtin_convertvector(b, Rgba) / k255; // divided, not multiplied by 1/255: the same bits as byte / 255
+        const Rgba c = {float(t & 0xFF), float((t >> 8) & 0xFF), float((t >> 16) & 0xFF), float(t >> 24)};
+        out[x] = c / 255.0f;
     }
 }
 
