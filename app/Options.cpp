@@ -11,6 +11,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = r.options;
     CLI::App cli{"Ballast: drag weighted blocks onto the board, fill rows, mind the heavy ones."};
     cli.set_version_flag("--version", "ballast 0.1");
+    cli.footer("Image tools on PNG files: ballast image edges IN.png OUT.png, ballast image scale point|bilinear WxH IN.png OUT.png");
     cli.add_flag("--headless", o.headless, "run without a window, 1/60 s per frame, as fast as possible");
     int frames = 0;
     auto* framesOpt = cli.add_option("--frames", frames, "run frames 1 to N, then stop")->check(CLI::Range(1, 1000000000));

@@ -10,16 +10,33 @@
 namespace engine {
 
 bool LoadPng(const std::string& path, Texture& out, std::string& error) {
-    sdl::Surface loaded(IMG_Load(path.c_str()));
-    if (!loaded) return error = fmt::format("cannot read '{}': {}", path, IMG_GetError()), false;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return error = fmt::format("cannot open '{}': {}", path, SDL_GetError()), false;
+    const bool png = IMG_isPNG(file);
+    sdl::Surface loaded(png ? IMG_LoadPNG_RW(file) : nullptr);
+    SDL_RWclose(file);
+    if (!png) return error = fmt::format("'{}' is not a PNG file", path), false;
+    if (!loaded) return error = fmt::format("cannot read the PNG file '{}': {}", path, IMG_GetError()), false;
     sdl::Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return error = fmt::format("cannot convert '{}': {}", path, SDL_GetError()), false;
-    out.Resize(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y) // SDL rows run top-down
-        std::memcpy(&out.texels[std::size_t(rgba->h - 1 - y) * std::size_t(rgba->w)],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
-                    std::size_t(rgba->w) * 4);
-    out.Apply();
+    if (!rgba) return error = fmt::format("cannot convert '{}' to RGBA: {}", path, SDL_GetError()), false;
+    Texture tex(path, rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y) // PNG rows run top-down
+        std::memcpy(&tex.texels[std::size_t(rgba->h - 1 - y) * rgba->w],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch, std::size_t(rgba->w) * 4);
+    out = std::move(tex);
+    return true;
+}
+
+bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
+    if (tex.width < 1 || tex.height < 1 || tex.texels.size() != std::size_t(tex.width) * tex.height)
+        return error = fmt::format("cannot write '{}': the picture has no texels", path), false;
+    sdl::Surface surface(SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return error = fmt::format("cannot hold a {} x {} picture: {}", tex.width, tex.height, SDL_GetError()), false;
+    for (int y = 0; y < tex.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch,
+                    &tex.texels[std::size_t(tex.height - 1 - y) * tex.width], std::size_t(tex.width) * 4);
+    if (IMG_SavePNG(surface.get(), path.c_str()) != 0)
+        return error = fmt::format("cannot write '{}': {}", path, IMG_GetError()), false;
     return true;
 }
 

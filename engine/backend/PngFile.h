@@ -1,12 +1,14 @@
 #pragma once
-// Reads a PNG picture into a texture (RGBA texels, row 0 at the bottom), for
-// tests and tools that look at screenshots.
+// PNG files to and from textures (row 0 at the bottom), through SDL2_image.
 #include <string>
 
 namespace engine {
 
 struct Texture;
 
+// Reads a PNG file; anything that is not a readable PNG is refused with `error` set.
 bool LoadPng(const std::string& path, Texture& out, std::string& error);
+// Writes the texture as an RGBA PNG file, replacing what is there.
+bool SavePng(const std::string& path, const Texture& tex, std::string& error);
 
 } // namespace engine

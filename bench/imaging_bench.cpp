@@ -1,0 +1,223 @@
+// The image kernels against OpenCV on the same machine in the same run: the
+// edge filter on a 2048 x 2048 RGBA8 picture, and the point and bilinear band
+// kernels on float RGBA, all threads on both sides, with the whole texture
+// call and a copy of the destination's bytes (the floor) beside them. After
+// the table it prints each ratio of our time to the reference's.
+#include "lib/imaging/EdgeDetection.h"
+#include "lib/imaging/VaroTextureScale.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#if BALLAST_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+using VaroLib::EdgeDetection;
+using VaroLib::VaroTextureScale;
+
+namespace {
+
+struct Size {
+    int w, h;
+};
+constexpr Size kEdge{2048, 2048};
+constexpr Size kDownFrom{4096, 4096}, kDownTo{1920, 1920};
+constexpr Size kUpFrom{1024, 1024}, kUpTo{4096, 4096};
+
+// Blobs of opacity on clear ground, with colour noise, so the edge filter
+// sees real outlines.
+std::vector<std::uint32_t> Picture(Size s) {
+    std::mt19937 rng(1);
+    std::vector<std::uint32_t> t(std::size_t(s.w) * s.h);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const bool inside = ((x / 37) * 7 + (y / 29) * 3) % 5 < 3 || rng() % 50 == 0;
+            t[std::size_t(y) * s.w + x] = (rng() & 0x00FFFFFFu) | (inside ? std::uint32_t(1 + rng() % 255) << 24 : 0u);
+        }
+    return t;
+}
+
+std::vector<engine::Color> Colors(Size s) {
+    const auto texels = Picture(s);
+    std::vector<engine::Color> c(texels.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const std::uint32_t t = texels[i];
+        c[i] = engine::Color::RGBA8(t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF, t >> 24);
+    }
+    return c;
+}
+
+const std::vector<std::uint32_t>& EdgePicture() {
+    static const auto p = Picture(kEdge);
+    return p;
+}
+
+void BM_EdgeOurs(benchmark::State& state) {
+    const auto& in = EdgePicture();
+    for (auto _ : state) benchmark::DoNotOptimize(EdgeDetection::SolelFilter(in, kEdge.w, kEdge.h));
+}
+BENCHMARK(BM_EdgeOurs)->Name("edge/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A float-colour job with its source and destination, for the band kernels.
+struct FloatJob {
+    std::vector<engine::Color> source, dest;
+    VaroTextureScale::ScaleJob job;
+    FloatJob(bool bilinear, Size from, Size to) : source(Colors(from)), dest(std::size_t(to.w) * to.h) {
+        job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+        job.texColors = source.data();
+        job.newColors = dest.data();
+    }
+};
+
+void BM_KernelOurs(benchmark::State& state, bool bilinear, Size from, Size to) {
+    FloatJob f(bilinear, from, to);
+    const int processors = VaroTextureScale::ProcessorCount();
+    for (auto _ : state) {
+        VaroTextureScale::RunJob(f.job, processors);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = processors;
+}
+
+void BM_TextureCall(benchmark::State& state, bool bilinear, Size from, Size to) {
+    engine::Texture source("bench", from.w, from.h);
+    source.texels = Picture(from);
+    engine::Texture tex;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tex = source;
+        state.ResumeTiming();
+        const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h) : VaroTextureScale::Point(tex, to.w, to.h);
+        if (!ok) state.SkipWithError("scale refused");
+    }
+}
+
+// The floor: copying the destination's bytes once, on one thread and split
+// into the same bands on as many threads as the kernels use.
+void BM_Copy(benchmark::State& state, std::size_t bytes, bool threaded) {
+    std::vector<char> from(bytes, 1), to(bytes, 0);
+    const int rows = 1024;
+    const auto plan = VaroTextureScale::PlanBands(rows, threaded ? VaroTextureScale::ProcessorCount() : 1);
+    for (auto _ : state) {
+        VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) {
+            const std::size_t a = bytes * band.start / rows, b = bytes * band.end / rows;
+            std::memcpy(to.data() + a, from.data() + a, b - a);
+        });
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr std::size_t kEdgeBytes = std::size_t(kEdge.w) * kEdge.h * 4;
+constexpr std::size_t kDownBytes = std::size_t(kDownTo.w) * kDownTo.h * sizeof(engine::Color);
+constexpr std::size_t kUpBytes = std::size_t(kUpTo.w) * kUpTo.h * sizeof(engine::Color);
+
+#if BALLAST_HAVE_OPENCV
+// The same result through OpenCV: alpha cut to 0 / 255, the 3 x 3 mask with
+// nothing beyond the border, and back to opaque grey RGBA8.
+void OpenCvEdge(const cv::Mat& rgba, cv::Mat& alpha, cv::Mat& bin, cv::Mat& response, cv::Mat& out) {
+    static const cv::Mat k = (cv::Mat_<float>(3, 3) << 0, -1, 0, -1, 5, -1, 0, -1, 0);
+    cv::extractChannel(rgba, alpha, 3);
+    cv::threshold(alpha, bin, 0, 255, cv::THRESH_BINARY);
+    cv::filter2D(bin, response, CV_8U, k, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+    cv::cvtColor(response, out, cv::COLOR_GRAY2RGBA);
+}
+
+void BM_EdgeOpenCv(benchmark::State& state) {
+    auto in = EdgePicture();
+    const cv::Mat rgba(kEdge.h, kEdge.w, CV_8UC4, in.data());
+    cv::Mat alpha, bin, response, out;
+    OpenCvEdge(rgba, alpha, bin, response, out);
+    const auto ours = EdgeDetection::SolelFilter(in, kEdge.w, kEdge.h);
+    if (std::memcmp(out.data, ours.data(), ours.size() * 4) != 0) {
+        state.SkipWithError("OpenCV and SolelFilter give different pixels");
+        return;
+    }
+    for (auto _ : state) {
+        OpenCvEdge(rgba, alpha, bin, response, out);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = cv::getNumThreads();
+}
+BENCHMARK(BM_EdgeOpenCv)->Name("edge/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResizeOpenCv(benchmark::State& state, int interpolation, Size from, Size to) {
+    auto source = Colors(from);
+    const cv::Mat src(from.h, from.w, CV_32FC4, source.data());
+    cv::Mat dst(to.h, to.w, CV_32FC4);
+    for (auto _ : state) {
+        cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = cv::getNumThreads();
+}
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)->Name("bilinear_down/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)->Name("bilinear_up/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)->Name("point_down/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)->Name("point_up/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_down, true, kDownFrom, kDownTo)->Name("bilinear_down/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_up, true, kUpFrom, kUpTo)->Name("bilinear_up/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, point_down, false, kDownFrom, kDownTo)->Name("point_down/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, point_up, false, kUpFrom, kUpTo)->Name("point_up/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)->Name("bilinear_down/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)->Name("bilinear_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)->Name("point_down/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)->Name("point_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)->Name("edge_picture/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, down_dest_1thread, kDownBytes, false)->Name("down_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, down_dest_threads, kDownBytes, true)->Name("down_dest/memcpy_threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, up_dest_1thread, kUpBytes, false)->Name("up_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, up_dest_threads, kUpBytes, true)->Name("up_dest/memcpy_threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                std::string name = r.benchmark_name();
+                if (name.ends_with("/real_time")) name.resize(name.size() - 10);
+                times[name] = r.GetAdjustedRealTime();
+            }
+    }
+};
+
+void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& base, double goal) {
+    const auto a = r.times.find(ours), b = r.times.find(base);
+    if (a == r.times.end() || b == r.times.end()) return;
+    const double ratio = a->second / b->second;
+    std::printf("%-28s / %-26s = %5.2f%s\n", ours.c_str(), base.c_str(), ratio,
+                goal > 0 ? (ratio <= goal ? "   (goal <= " + std::to_string(goal).substr(0, 3) + ": met)" : "   (goal <= " + std::to_string(goal).substr(0, 3) + ": NOT met)").c_str() : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nprocessors used: %d\n", VaroTextureScale::ProcessorCount());
+    PrintRatio(reporter, "edge/ours", "edge/opencv", 0.3);
+    PrintRatio(reporter, "edge/ours", "edge_picture/memcpy_1thread", 0);
+    for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {
+        const std::string k = kind;
+        const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
+        PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
+        const std::string dest = k.ends_with("down") ? "down_dest" : "up_dest";
+        PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);
+        PrintRatio(reporter, k + "/ours", dest + "/memcpy_1thread", 0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

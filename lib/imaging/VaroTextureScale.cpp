@@ -1,0 +1,137 @@
+#include "lib/imaging/VaroTextureScale.h"
+
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cmath>
+#include <fmt/format.h>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace VaroLib {
+namespace {
+
+std::atomic<int> processorOverride{0};
+
+std::string Refusal(const engine::Texture& tex, int newWidth, int newHeight, bool useBilinear) {
+    const std::int64_t sourceTexels = std::int64_t(tex.width) * tex.height;
+    if (!tex.readable) return fmt::format("texture '{}' is not readable", tex.name);
+    if (tex.width < 1 || tex.height < 1 || std::size_t(sourceTexels) != tex.texels.size())
+        return fmt::format("texture '{}' has no texels to scale ({} x {}, {} texels)", tex.name, tex.width, tex.height,
+                           tex.texels.size());
+    if (newWidth < 1 || newHeight < 1 || newWidth > VaroTextureScale::kMaxSide || newHeight > VaroTextureScale::kMaxSide ||
+        std::int64_t(newWidth) * newHeight > VaroTextureScale::kMaxTexels)
+        return fmt::format("cannot scale texture '{}' to {} x {}: each side must be 1 to {} and the whole at most {} texels",
+                           tex.name, newWidth, newHeight, VaroTextureScale::kMaxSide, VaroTextureScale::kMaxTexels);
+    if (!useBilinear && sourceTexels > VaroTextureScale::kMaxPointSourceTexels)
+        return fmt::format("texture '{}' has {} texels, more than point scaling can address ({})", tex.name, sourceTexels,
+                           VaroTextureScale::kMaxPointSourceTexels);
+    return {};
+}
+
+} // namespace
+
+bool VaroTextureScale::Point(engine::Texture& tex, int newWidth, int newHeight, std::string& error) {
+    return ThreadedScale(tex, newWidth, newHeight, false, error);
+}
+
+bool VaroTextureScale::Bilinear(engine::Texture& tex, int newWidth, int newHeight, std::string& error) {
+    return ThreadedScale(tex, newWidth, newHeight, true, error);
+}
+
+bool VaroTextureScale::Point(engine::Texture& tex, int newWidth, int newHeight) {
+    std::string error;
+    if (Point(tex, newWidth, newHeight, error)) return true;
+    engine::Log::Error("VaroTextureScale.Point: " + error);
+    return false;
+}
+
+bool VaroTextureScale::Bilinear(engine::Texture& tex, int newWidth, int newHeight) {
+    std::string error;
+    if (Bilinear(tex, newWidth, newHeight, error)) return true;
+    engine::Log::Error("VaroTextureScale.Bilinear: " + error);
+    return false;
+}
+
+VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h, int newWidth, int newHeight) {
+    if (w < 1 || h < 1 || newWidth < 1 || newHeight < 1) throw std::invalid_argument("VaroTextureScale: sizes must be at least 1");
+    ScaleJob job;
+    job.bilinear = bilinear;
+    job.w = w;
+    job.h = h;
+    job.w2 = newWidth;
+    job.h2 = newHeight;
+    if (bilinear) {
+        // A source one texel wide or high gives ratio 0: every destination
+        // texel then samples the first column or row.
+        job.ratioX = 1.0f / (float(newWidth) / float(w - 1));
+        job.ratioY = 1.0f / (float(newHeight) / float(h - 1));
+        job.left.resize(newWidth);
+        job.right.resize(newWidth);
+        job.xLerp.resize(newWidth);
+        for (int x = 0; x < newWidth; ++x) {
+            const float sx = job.ratioX * float(x);
+            const int xFloor = int(std::floor(sx));
+            job.left[x] = xFloor;
+            job.right[x] = std::min(xFloor + 1, w - 1); // the last column is its own right-hand neighbour
+            job.xLerp[x] = sx - float(xFloor);
+        }
+        job.rightIsNext = true;
+        for (int x = 0; x < newWidth; ++x) job.rightIsNext = job.rightIsNext && job.right[x] == job.left[x] + 1;
+    } else {
+        job.ratioX = float(w) / float(newWidth);
+        job.ratioY = float(h) / float(newHeight);
+        job.columnX.resize(newWidth);
+        for (int x = 0; x < newWidth; ++x) job.columnX[x] = job.ratioX * float(x);
+    }
+    return job;
+}
+
+void VaroTextureScale::RunJob(const ScaleJob& job, int processors) {
+    const BandPlan plan = PlanBands(job.h2, processors);
+    if (job.bilinear)
+        RunBands(plan, [&job](ThreadData band) { BilinearScale(job, band); });
+    else
+        RunBands(plan, [&job](ThreadData band) { PointScale(job, band); });
+}
+
+bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear, std::string& error) {
+    error = Refusal(tex, newWidth, newHeight, useBilinear);
+    if (!error.empty()) return false;
+    try {
+        // The bands read the 8-bit texels straight and write the new ones
+        // aside, so the texture changes only once every band has succeeded.
+        ScaleJob job = MakeJob(useBilinear, tex.width, tex.height, newWidth, newHeight);
+        std::vector<std::uint32_t> result(std::size_t(newWidth) * newHeight);
+        job.texels = tex.texels.data();
+        job.newTexels = result.data();
+        RunJob(job, ProcessorCount());
+        tex.width = newWidth;
+        tex.height = newHeight;
+        tex.texels = std::move(result);
+        tex.Apply();
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = fmt::format("not enough memory to scale texture '{}' to {} x {}", tex.name, newWidth, newHeight);
+    } catch (const std::exception& e) {
+        error = fmt::format("scaling texture '{}' failed: {}", tex.name, e.what());
+    }
+    return false;
+}
+
+int VaroTextureScale::ProcessorCount() {
+    if (const int n = processorOverride.load(std::memory_order_relaxed); n > 0) return n;
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set)); // honours taskset and cgroups' cpusets
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+void VaroTextureScale::SetProcessorCount(int n) { processorOverride.store(std::max(0, n), std::memory_order_relaxed); }
+
+} // namespace VaroLib

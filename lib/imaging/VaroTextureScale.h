@@ -1,0 +1,96 @@
+#pragma once
+// Resizes a texture in place by nearest-texel (Point) or bilinear sampling.
+// The destination rows are split into bands: the calling thread computes the
+// last one, worker threads started for the call compute the others, one per
+// processor up to the number of rows. Each call keeps its own working state,
+// so calls from several threads at once are safe.
+#include "engine/render/Color.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VaroLib {
+
+class VaroTextureScale {
+public:
+    VaroTextureScale() = default;
+
+    // Limits of a call: larger sizes are refused and leave the texture as it was.
+    static constexpr int kMaxSide = 16384;
+    static constexpr std::int64_t kMaxTexels = std::int64_t(1) << 26;
+    // Point sampling forms texel indices in float, exact only up to 2^24.
+    static constexpr std::int64_t kMaxPointSourceTexels = std::int64_t(1) << 24;
+
+    // Resize, write the texels back and upload (Apply). Returns false with
+    // `error` set, the texture unchanged, for an unreadable texture or a bad size.
+    static bool Point(engine::Texture& tex, int newWidth, int newHeight, std::string& error);
+    static bool Bilinear(engine::Texture& tex, int newWidth, int newHeight, std::string& error);
+    // The same, writing a refusal to the engine's log.
+    static bool Point(engine::Texture& tex, int newWidth, int newHeight);
+    static bool Bilinear(engine::Texture& tex, int newWidth, int newHeight);
+
+    // Destination rows [start, end) of one band.
+    struct ThreadData {
+        int start = 0;
+        int end = 0;
+        ThreadData() = default;
+        ThreadData(int s, int e) : start(s), end(e) {}
+        bool operator==(const ThreadData&) const = default;
+    };
+
+    // Working state of one call, read by every band. Colours are read from
+    // `texels` (8-bit) or `texColors` (float, channel = byte / 255) and written
+    // to `newTexels` (each channel clamped to 0..1 and rounded to the nearest
+    // byte) or `newColors`; exactly one of each pair is set.
+    struct ScaleJob {
+        bool bilinear = false;
+        int w = 0, h = 0;   // source size
+        int w2 = 0, h2 = 0; // destination size
+        float ratioX = 0, ratioY = 0;
+        const std::uint32_t* texels = nullptr;
+        const engine::Color* texColors = nullptr;
+        std::uint32_t* newTexels = nullptr;
+        engine::Color* newColors = nullptr;
+        // Per destination column: ratioX * x (point), and the left and right
+        // source columns with the weight between them (bilinear).
+        std::vector<float> columnX;
+        std::vector<int> left, right;
+        std::vector<float> xLerp;
+        bool rightIsNext = false; // right[x] == left[x] + 1 everywhere
+        // Destinations of at least this many bytes are written past the caches.
+        std::uint64_t streamFromBytes = std::uint64_t(16) << 20;
+    };
+    // Ratios and column tables for scaling w x h to newWidth x newHeight; the
+    // caller points the job at its source and destination. Sizes must be >= 1.
+    static ScaleJob MakeJob(bool bilinear, int w, int h, int newWidth, int newHeight);
+
+    // Band routines: compute destination rows [band.start, band.end) of `job`.
+    static void PointScale(const ScaleJob& job, ThreadData band);
+    static void BilinearScale(const ScaleJob& job, ThreadData band);
+
+    // The split of `rows` destination rows over `processors`: bands for the
+    // workers in row order, and the calling thread's band (the last rows).
+    struct BandPlan {
+        std::vector<ThreadData> workers;
+        ThreadData caller;
+    };
+    static BandPlan PlanBands(int rows, int processors);
+    // Runs `band` on every band of `plan`, the caller's on this thread, and
+    // returns when all have ended; rethrows the first band's error, if any.
+    static void RunBands(const BandPlan& plan, const std::function<void(ThreadData)>& band);
+    // Runs the job's band routine over all of its rows, split by PlanBands.
+    static void RunJob(const ScaleJob& job, int processors);
+
+    // The processors this process may run on; SetProcessorCount(n > 0)
+    // replaces it (tests), 0 goes back to the machine's.
+    static int ProcessorCount();
+    static void SetProcessorCount(int n);
+
+private:
+    static bool ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear, std::string& error);
+};
+
+} // namespace VaroLib

@@ -1,0 +1,267 @@
+#include "engine/core/Log.h"
+#include "lib/imaging/VaroTextureScale.h"
+#include "tests/imaging/ImagingFixture.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <latch>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+using VaroLib::VaroTextureScale;
+using ThreadData = VaroTextureScale::ThreadData;
+using namespace imaging_test;
+
+namespace {
+
+// Sets the processor count for one test and puts the machine's back afterwards.
+struct Processors {
+    explicit Processors(int n) { VaroTextureScale::SetProcessorCount(n); }
+    ~Processors() { VaroTextureScale::SetProcessorCount(0); }
+};
+
+struct Size {
+    int w, h;
+};
+
+std::vector<std::uint32_t> Scaled(const engine::Texture& source, Size to, bool bilinear) {
+    engine::Texture tex = source;
+    std::string error;
+    const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h, error) : VaroTextureScale::Point(tex, to.w, to.h, error);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(tex.width, to.w);
+    EXPECT_EQ(tex.height, to.h);
+    EXPECT_EQ(tex.version, source.version + 1); // uploaded
+    return tex.texels;
+}
+
+std::vector<std::uint32_t> Expected(const engine::Texture& source, Size to, bool bilinear) {
+    const auto colors = ToColors(source.texels);
+    return ToTexels(bilinear ? ReferenceBilinear(colors, source.width, source.height, to.w, to.h)
+                             : ReferencePoint(colors, source.width, source.height, to.w, to.h));
+}
+
+} // namespace
+
+TEST(TextureScale, MatchesThePlainFormulasOnOddSizesAndProcessorCounts) {
+    const Size sources[] = {{1, 1}, {2, 2}, {3, 5}, {17, 9}, {255, 3}, {1, 6}, {7, 1}};
+    const Size targets[] = {{1, 1}, {2, 3}, {5, 17}, {64, 7}, {255, 2}, {3, 40}};
+    for (int processors : {1, 3, 8})
+        for (Size from : sources) {
+            Processors set(processors);
+            const engine::Texture source = RandomTexture(from.w, from.h, std::uint32_t(from.w * 1000 + from.h));
+            for (Size to : targets)
+                for (bool bilinear : {false, true})
+                    EXPECT_EQ(Scaled(source, to, bilinear), Expected(source, to, bilinear))
+                        << (bilinear ? "bilinear " : "point ") << from.w << "x" << from.h << " -> " << to.w << "x" << to.h
+                        << " on " << processors;
+        }
+}
+
+TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds) {
+    const Size from{37, 23};
+    const auto texels = RandomTexels(std::size_t(from.w) * from.h, 5);
+    const auto colors = ToColors(texels);
+    for (Size to : {Size{100, 61}, Size{12, 9}, Size{1, 3}})
+        for (bool bilinear : {false, true})
+            for (bool streamed : {false, true}) {
+                const auto want = bilinear ? ReferenceBilinear(colors, from.w, from.h, to.w, to.h)
+                                           : ReferencePoint(colors, from.w, from.h, to.w, to.h);
+                VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+                if (streamed) job.streamFromBytes = 0; // written past the caches
+                std::vector<engine::Color> out(std::size_t(to.w) * to.h);
+                job.texColors = colors.data();
+                job.newColors = out.data();
+                VaroTextureScale::RunJob(job, 4);
+                EXPECT_EQ(out, want) << bilinear << streamed << to.w;
+
+                std::vector<std::uint32_t> out8(out.size());
+                job.texColors = nullptr;
+                job.newColors = nullptr;
+                job.texels = texels.data();
+                job.newTexels = out8.data();
+                VaroTextureScale::RunJob(job, 3);
+                EXPECT_EQ(out8, ToTexels(want)) << bilinear << streamed << to.w;
+            }
+}
+
+TEST(TextureScale, PointFourByFourToTwoByTwoTakesEveryOtherTexel) {
+    engine::Texture tex = RandomTexture(4, 4, 11);
+    const engine::Texture source = tex;
+    ASSERT_TRUE(VaroTextureScale::Point(tex, 2, 2));
+    EXPECT_EQ(tex.texels, (std::vector<std::uint32_t>{source.Get(0, 0), source.Get(2, 0), source.Get(0, 2), source.Get(2, 2)}));
+}
+
+TEST(TextureScale, PointToTheSameSizeChangesNoTexel) {
+    for (Size s : {Size{1, 1}, Size{3, 7}, Size{255, 5}, Size{640, 480}}) {
+        Processors set(4);
+        engine::Texture tex = RandomTexture(s.w, s.h, 3);
+        const auto before = tex.texels;
+        ASSERT_TRUE(VaroTextureScale::Point(tex, s.w, s.h));
+        EXPECT_EQ(tex.texels, before) << s.w << "x" << s.h;
+    }
+}
+
+TEST(TextureScale, BilinearTwoByTwoToThreeByThree) {
+    // Float colours, so the thirds are seen exactly: ratio 1/3 both ways.
+    const std::vector<engine::Color> src = {{0, 0, 0, 0}, {0.3f, 0, 0, 1}, {0, 0.6f, 0, 1}, {0.9f, 0.9f, 0.9f, 1}};
+    VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(true, 2, 2, 3, 3);
+    EXPECT_EQ(job.ratioX, 1.0f / 3.0f);
+    EXPECT_EQ(job.ratioY, 1.0f / 3.0f);
+    std::vector<engine::Color> out(9);
+    job.texColors = src.data();
+    job.newColors = out.data();
+    VaroTextureScale::RunJob(job, 1);
+    EXPECT_EQ(out[0], src[0]);
+    const float t = 2 * (1.0f / 3.0f); // two thirds of the way to (1, 1) both ways
+    const engine::Color top = Lerp(src[0], src[1], t), bottom = Lerp(src[2], src[3], t);
+    EXPECT_EQ(out[8], Lerp(top, bottom, t));
+    EXPECT_NEAR(out[8].r, (0.3f * t * (1 - t) + 0.9f * t * t), 1e-6f);
+}
+
+TEST(TextureScale, BandsSplitTheRowsWithTheRestOnTheCaller) {
+    struct Case {
+        int rows, processors;
+        std::vector<ThreadData> workers;
+        ThreadData caller;
+    };
+    const Case cases[] = {
+        {10, 4, {{0, 2}, {2, 4}, {4, 6}}, {6, 10}},
+        {3, 8, {{0, 1}, {1, 2}}, {2, 3}},
+        {7, 1, {}, {0, 7}},
+        {1, 8, {}, {0, 1}},
+        {16, 16, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}}, {15, 16}},
+    };
+    for (const Case& c : cases) {
+        const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(c.rows, c.processors);
+        EXPECT_EQ(plan.workers, c.workers) << c.rows << " rows on " << c.processors;
+        EXPECT_EQ(plan.caller, c.caller) << c.rows << " rows on " << c.processors;
+
+        // Every band runs once; the caller's on this thread, each worker's on a
+        // thread of its own: the bands wait for each other, so all run at once.
+        std::mutex m;
+        std::vector<std::pair<ThreadData, std::thread::id>> ran;
+        std::latch all(std::ptrdiff_t(c.workers.size() + 1));
+        VaroTextureScale::RunBands(plan, [&](ThreadData band) {
+            {
+                std::lock_guard lock(m);
+                ran.emplace_back(band, std::this_thread::get_id());
+            }
+            all.count_down();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!all.try_wait() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        });
+        ASSERT_EQ(ran.size(), c.workers.size() + 1);
+        std::set<std::thread::id> threads;
+        for (auto [band, id] : ran) {
+            threads.insert(id);
+            EXPECT_EQ(id == std::this_thread::get_id(), band == c.caller);
+        }
+        EXPECT_EQ(threads.size(), ran.size());
+    }
+}
+
+TEST(TextureScale, AFailedBandEndsTheCallWithItsErrorAfterTheOthers) {
+    const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(10, 4);
+    std::atomic<int> ran{0};
+    try {
+        VaroTextureScale::RunBands(plan, [&](ThreadData band) {
+            ++ran;
+            if (band.start == 2) throw std::runtime_error("band 2 failed");
+        });
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "band 2 failed");
+    }
+    EXPECT_EQ(ran.load(), 4); // all bands ended before the call did
+}
+
+TEST(TextureScale, BadCallsAreRefusedAndLeaveTheTextureAsItWas) {
+    struct Case {
+        const char* what;
+        engine::Texture tex;
+        Size to;
+        bool bilinear;
+        const char* message;
+    };
+    engine::Texture unreadable = RandomTexture(4, 4, 1);
+    unreadable.readable = false;
+    engine::Texture broken = RandomTexture(4, 4, 1);
+    broken.texels.pop_back();
+    std::vector<Case> cases = {
+        {"unreadable", unreadable, {2, 2}, false, "not readable"},
+        {"texels do not match", broken, {2, 2}, true, "no texels"},
+        {"empty", engine::Texture("empty", 0, 0), {2, 2}, true, "no texels"},
+        {"zero width", RandomTexture(4, 4, 1), {0, 2}, false, "each side must be 1 to 16384"},
+        {"negative height", RandomTexture(4, 4, 1), {2, -3}, true, "each side must be 1 to 16384"},
+        {"too wide", RandomTexture(4, 4, 1), {16385, 1}, false, "each side must be 1 to 16384"},
+        {"too many texels", RandomTexture(4, 4, 1), {16384, 16384}, true, "at most 67108864 texels"},
+        {"point source past 2^24", RandomTexture(16385, 1024, 1), {2, 2}, false, "more than point scaling can address"},
+    };
+    for (Case& c : cases) {
+        const engine::Texture before = c.tex;
+        std::string error;
+        const bool ok = c.bilinear ? VaroTextureScale::Bilinear(c.tex, c.to.w, c.to.h, error)
+                                   : VaroTextureScale::Point(c.tex, c.to.w, c.to.h, error);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(c.tex.texels, before.texels) << c.what;
+        EXPECT_EQ(c.tex.width, before.width);
+        EXPECT_EQ(c.tex.height, before.height);
+        EXPECT_EQ(c.tex.version, before.version);
+    }
+    engine::Log::Clear();
+    engine::Texture tex = unreadable;
+    EXPECT_FALSE(VaroTextureScale::Point(tex, 2, 2));
+    EXPECT_TRUE(engine::Log::Contains("VaroTextureScale.Point: texture 'random' is not readable"));
+}
+
+TEST(TextureScale, BilinearOnOneTexelWideOrHighSourcesStaysInside) {
+    // The last column (row) is its own neighbour, so every texel copies the one line there is.
+    for (Size from : {Size{1, 5}, Size{5, 1}, Size{1, 1}}) {
+        const engine::Texture source = RandomTexture(from.w, from.h, 9);
+        const auto out = Scaled(source, {4, 6}, true);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 4; ++x) {
+                if (from.w == 1 && from.h == 1) {
+                    EXPECT_EQ(out[y * 4 + x], source.texels[0]);
+                }
+                if (from.w == 1) {
+                    EXPECT_EQ(out[y * 4 + x], out[y * 4]) << "rows are flat";
+                }
+                if (from.h == 1) {
+                    EXPECT_EQ(out[y * 4 + x], out[x]) << "columns are flat";
+                }
+            }
+    }
+}
+
+TEST(TextureScale, PointIndexRoundedPastTheLastTexelReadsTheLastTexel) {
+    // Beyond 2^23 texels the float index rounds to whole texels; doubling the
+    // width makes the last texel's index round up to one past the end.
+    engine::Texture tex = RandomTexture(8192, 1030, 4);
+    const std::uint32_t last = tex.texels.back();
+    const std::uint32_t lastRowStart = tex.texels[std::size_t(1029) * 8192];
+    ASSERT_TRUE(VaroTextureScale::Point(tex, 16384, 1030));
+    EXPECT_EQ(tex.texels.back(), last);
+    EXPECT_EQ(tex.texels[std::size_t(1029) * 16384], lastRowStart);
+}
+
+TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
+    Processors set(4);
+    const engine::Texture a = RandomTexture(97, 61, 1), b = RandomTexture(33, 140, 2);
+    const auto wantA = Expected(a, {150, 90}, true), wantB = Expected(b, {20, 300}, false);
+    auto run = [](const engine::Texture& source, Size to, bool bilinear, const std::vector<std::uint32_t>& want, int& bad) {
+        for (int i = 0; i < 30; ++i)
+            if (Scaled(source, to, bilinear) != want) ++bad;
+    };
+    int badA = 0, badB = 0;
+    {
+        std::jthread first(run, std::cref(a), Size{150, 90}, true, std::cref(wantA), std::ref(badA));
+        std::jthread second(run, std::cref(b), Size{20, 300}, false, std::cref(wantB), std::ref(badB));
+    }
+    EXPECT_EQ(badA, 0);
+    EXPECT_EQ(badB, 0);
+}
