@@ -1,0 +1,231 @@
+// The web build played as a phone's player would: headless Chromium loads the page and
+// real touches arrive through the DevTools protocol. A tap starts the stage, one finger
+// drags a block onto the board where it falls and rests, a second finger turns a held
+// block, and the screenshots are checked by pixels. The same gestures, written as a
+// replay for the desktop's headless runner, must leave the same board.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from './lib/chromium.mjs';
+import { startServer, root } from './lib/server.mjs';
+import { decodePng, colourAt, colourDistance } from './lib/png.mjs';
+
+// A phone: 375 x 667 CSS pixels at a pixel ratio of 2 gives the game's 750 x 1334 screen,
+// the desktop headless runner's default.
+const PHONE = { width: 375, height: 667, deviceScaleFactor: 2, mobile: true };
+const RATIO = PHONE.deviceScaleFactor;
+const SCREEN_H = PHONE.height * RATIO;
+const desktop = process.env.BALLAST_DESKTOP || join(root, 'build', 'ballast');
+const shotDir = process.env.BALLAST_WEB_SHOTS; // keeps the screenshots when set
+
+let server, browser, cdp, work;
+const replay = []; // the gestures as they reached the game: [frame, text]
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function evaluate(expression) {
+  const r = await cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
+  return r.result.value;
+}
+
+const state = async () => JSON.parse(await evaluate("Module.UTF8ToString(Module._ballast_state_json())"));
+
+async function toPage(x, y) {
+  const p = JSON.parse(await evaluate(`Module.UTF8ToString(Module._ballast_world_to_page(${x}, ${y}))`));
+  assert.ok(p, 'the main camera exists');
+  return { x: p[0], y: p[1] };
+}
+
+async function waitFor(what, pred, ms = 10000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const s = await state();
+    if (pred(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(s.stage ?? s.scene)}`);
+    await sleep(30);
+  }
+}
+
+// Waits until the game has run `n` more frames.
+async function frames(n) {
+  const start = (await state()).frame;
+  await waitFor(`${n} frames`, (s) => s.frame >= start + n);
+}
+
+// One touch event with every finger that is down; `changed` is the finger it is about.
+const fingers = new Map();
+async function touch(type, id, at) {
+  const frame = (await state()).frame; // delivered in the next frame's input step
+  if (shotDir) writeFileSync(join(shotDir, 'touches.replay'), replay.map(([f, t]) => `${f} ${t}`).join('\n') + '\n');
+  if (type === 'touchEnd') fingers.delete(id);
+  else fingers.set(id, at);
+  const points = [...fingers].map(([fid, p]) => ({ x: p.x, y: p.y, id: fid, radiusX: 1, radiusY: 1, force: 1 }));
+  // The protocol lifts the fingers missing from the list; touchEnd itself lifts all, so
+  // lifting one of several is a touchMove without it.
+  await cdp.Input.dispatchTouchEvent({ type: type === 'touchEnd' && points.length ? 'touchMove' : type, touchPoints: points });
+  const sx = (at.x * RATIO).toFixed(2), sy = (SCREEN_H - at.y * RATIO).toFixed(2);
+  const kind = { touchStart: 'down', touchMove: 'move', touchEnd: 'up' }[type];
+  replay.push([frame + 1, kind === 'up' ? `up ${id}` : `${kind} ${id} screen ${sx} ${sy}`]);
+}
+
+async function screenshot(name) {
+  const { data } = await cdp.Page.captureScreenshot({ format: 'png' });
+  const buf = Buffer.from(data, 'base64');
+  if (shotDir) {
+    writeFileSync(join(shotDir, `${name}.png`), buf);
+  }
+  return decodePng(buf);
+}
+
+const block = (s, i) => s.stage.blocks[i];
+const rests = (s, i) => block(s, i).stoping && block(s, i).mode !== 'eMODE_CATCH';
+
+// Picks block `entry` by its first cell with finger 0 and drags it so that its root comes
+// to world (x, y): the path the desktop's replay tests take.
+async function pick(s, entry) {
+  const [cx, cy] = block(s, entry).cells[0];
+  await touch('touchStart', 0, await toPage(cx, cy));
+  await frames(2);
+  return { cx, cy };
+}
+async function dragTo(s, entry, { cx, cy }, x, y) {
+  const [rx, ry] = block(s, entry).pos;
+  await touch('touchMove', 0, await toPage(cx - rx + x, cy));
+  await frames(2);
+  await touch('touchMove', 0, await toPage(cx - rx + x, cy - ry + y));
+  await frames(3);
+  await touch('touchEnd', 0, await toPage(cx - rx + x, cy - ry + y));
+}
+
+before(async () => {
+  assert.ok(existsSync(join(root, 'build-web', 'ballast.html')), 'build-web/ballast.html exists (./scripts/build-web.sh)');
+  if (shotDir) mkdirSync(shotDir, { recursive: true });
+  work = mkdtempSync(join(tmpdir(), 'ballast-web-test-'));
+  server = await startServer();
+  browser = await launchChromium();
+  cdp = browser.client;
+  await cdp.Page.enable();
+  await cdp.Runtime.enable();
+  cdp.Runtime.exceptionThrown((e) => console.error('page error:', e.exceptionDetails.exception?.description));
+  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
+  await cdp.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+});
+
+after(async () => {
+  try { await cdp?.close(); } catch { /* the browser is going anyway */ }
+  browser?.stop();
+  server?.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+test('the page loads, shows the title and a tap, a drag and a second finger play the stage like the desktop', async (t) => {
+  await cdp.Page.navigate({ url: `${server.url}/ballast.html?seed=1` });
+  await cdp.Page.loadEventFired();
+  const first = await (async () => {
+    const until = Date.now() + 20000;
+    for (;;) {
+      const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
+      const [ms, err] = JSON.parse(v);
+      if (err) throw new Error(`the page says: ${err}`);
+      if (ms !== null) return ms;
+      if (Date.now() > until) throw new Error('no first frame within 20 s');
+      await sleep(20);
+    }
+  })();
+  t.diagnostic(`first frame ${first.toFixed(0)} ms after the page started loading`);
+  assert.deepEqual(JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])')), [750, 1334],
+    'the canvas has the device pixels of the phone');
+  let s = await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+
+  await t.test('title: drawn as the desktop draws it', async () => {
+    const page = await screenshot('title');
+    const frame = s.frame;
+    const file = join(work, 'title.png');
+    execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String(frame), '--screenshot', file]);
+    const ref = decodePng(readFileSync(file));
+    assert.equal(page.width, ref.width);
+    assert.equal(page.height, ref.height);
+    // Every 25th pixel of a grid: nearly all match (the fps label and filtering differ).
+    let same = 0, all = 0;
+    for (let y = 12; y < ref.height; y += 25)
+      for (let x = 12; x < ref.width; x += 25, all++)
+        if (colourDistance(colourAt(page, x, y, 0), colourAt(ref, x, y, 0)) <= 24) same++;
+    assert.ok(same / all > 0.97, `${same} of ${all} sample pixels match the desktop's title`);
+  });
+
+  // A tap anywhere on the title starts the stage; a tap dismisses the start panel.
+  const centre = { x: PHONE.width / 2, y: PHONE.height / 2 };
+  await touch('touchStart', 0, centre);
+  await frames(3);
+  await touch('touchEnd', 0, centre);
+  s = await waitFor('the stage', (st) => st.scene === 'Stage02' && st.stage && st.stage.blocks.length > 1);
+  await frames(10);
+  await touch('touchStart', 0, centre);
+  await frames(3);
+  await touch('touchEnd', 0, centre);
+  await frames(10);
+  s = await state();
+  assert.equal(block(s, 0).mode, 'eMODE_STOP', 'the blocks wait in the spawn area');
+
+  // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
+  const held0 = await pick(s, 0);
+  await dragTo(s, 0, held0, 0, 6);
+  s = await waitFor('block 0 to rest', (st) => rests(st, 0));
+  assert.equal(block(s, 0).pos[1], 0, 'block 0 rests on the bottom row');
+  assert.equal(s.stage.board[0].filter((v) => v === 0).length, block(s, 0).cells.length, 'row 0 holds block 0');
+
+  // Finger 0 holds block 1, a second finger taps beside it: the held block turns a quarter.
+  const before1 = block(s, 1).angle;
+  const held1 = await pick(s, 1);
+  const beside = { x: PHONE.width * 0.15, y: PHONE.height * 0.9 };
+  await touch('touchStart', 1, beside);
+  await frames(3);
+  await touch('touchEnd', 1, beside);
+  await frames(3);
+  const turned = await state();
+  const quarter = ((block(turned, 1).angle - before1) % 360 + 360) % 360;
+  assert.equal(quarter % 90, 0, 'turned by whole quarters');
+  assert.notEqual(quarter, 0, 'the second finger turned the held block');
+  // Let it fall on the board's right half.
+  await dragTo(turned, 1, held1, 5, 6);
+  s = await waitFor('block 1 to rest', (st) => rests(st, 1));
+  const pageBoard = s.stage.board;
+  const lastFrame = s.frame;
+
+  await t.test('the desktop replay of the same touches leaves the same board', () => {
+    const lines = replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n';
+    const file = join(work, 'touches.replay');
+    writeFileSync(file, lines);
+    const out = execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String(lastFrame + 5), '--replay', file,
+      '--dump-state', '-'], { encoding: 'utf8', maxBuffer: 64 << 20 });
+    const dump = JSON.parse(out);
+    assert.equal(dump.scene, 'Stage02');
+    assert.deepEqual(dump.stage.board, pageBoard, `replay:\n${lines}`);
+  });
+
+  await t.test('board: every cell shows what the board holds, in the desktop\'s colours', async () => {
+    const page = await screenshot('stage');
+    const file = join(work, 'stage.png');
+    writeFileSync(join(work, 'touches.replay'), replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n');
+    execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String((await state()).frame), '--replay',
+      join(work, 'touches.replay'), '--screenshot', file]);
+    const ref = decodePng(readFileSync(file));
+    // Column c, row r spans world x c..c+1, y r..r+1. Sample the cell's body beside its
+    // digit; rows 0-5 (the message about the stage's end covers the top).
+    const filled = [], empty = [];
+    for (let r = 0; r < 6; r++)
+      for (let c = 0; c < 10; c++) {
+        const p = await toPage(c + 0.8, r + 0.8);
+        const a = colourAt(page, p.x * RATIO, p.y * RATIO), d = colourAt(ref, p.x * RATIO, p.y * RATIO);
+        assert.ok(colourDistance(a, d) <= 24, `cell ${c},${r}: page ${a.map(Math.round)} vs desktop ${d.map(Math.round)}`);
+        (pageBoard[r][c] >= 0 ? filled : empty).push(a);
+      }
+    assert.equal(filled.length, 10, 'two blocks of five cells');
+    for (const a of filled)
+      for (const e of empty) assert.ok(colourDistance(a, e) > 40, 'a block\'s cell stands out from an empty one');
+  });
+});
