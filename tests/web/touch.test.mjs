@@ -171,6 +171,29 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   s = await state();
   assert.equal(block(s, 0).mode, 'eMODE_STOP', 'the blocks wait in the spawn area');
 
+  await t.test('a hidden page stops the stage clock, shown again it runs on', async () => {
+    const clock = async () => (await state()).texts.ProgressText;
+    const setHidden = (hidden) => evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await setHidden(true);
+    await frames(2);
+    const hiddenAt = await clock();
+    await sleep(1500); // the clock shows whole seconds
+    assert.equal(await clock(), hiddenAt, 'no game time passes while hidden');
+    await setHidden(false);
+    await sleep(1500);
+    assert.notEqual(await clock(), hiddenAt, 'game time runs again');
+  });
+
+  // Main-thread time per frame, for the record (measured, not a pass mark).
+  await evaluate('Module._ballast_frame_stats_json()');
+  const began = Date.now();
+  await frames(120);
+  const stats = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
+  t.diagnostic(`stage: ${stats.mainThreadMsPerFrame} ms main-thread time per frame over ${stats.frames} frames ` +
+    `(${(stats.frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
+
   // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
   const held0 = await pick(s, 0);
   await dragTo(s, 0, held0, 0, 6);
