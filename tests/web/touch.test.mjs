@@ -59,8 +59,9 @@ async function frames(n) {
 // One touch event with every finger that is down; `changed` is the finger it is about.
 const fingers = new Map();
 async function touch(type, id, at) {
-  const frame = (await state()).frame; // delivered in the next frame's input step
-  if (shotDir) writeFileSync(join(shotDir, 'touches.replay'), replay.map(([f, t]) => `${f} ${t}`).join('\n') + '\n');
+  // Reaches the game in the next frame's input step, or soon after: the replay needs only
+  // the order and rough timing, as blocks move by whole cells.
+  const frame = (await state()).frame;
   if (type === 'touchEnd') fingers.delete(id);
   else fingers.set(id, at);
   const points = [...fingers].map(([fid, p]) => ({ x: p.x, y: p.y, id: fid, radiusX: 1, radiusY: 1, force: 1 }));
@@ -71,6 +72,17 @@ async function touch(type, id, at) {
   const kind = { touchStart: 'down', touchMove: 'move', touchEnd: 'up' }[type];
   replay.push([frame + 1, kind === 'up' ? `up ${id}` : `${kind} ${id} screen ${sx} ${sy}`]);
 }
+
+// The touches so far as a replay file for the desktop's headless runner.
+function replayFile() {
+  const file = join(work, 'touches.replay');
+  writeFileSync(file, replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n');
+  return file;
+}
+
+// The desktop's headless run with seed 1, as a player's replay on the same screen.
+const runDesktop = (args) =>
+  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
 
 async function screenshot(name) {
   const { data } = await cdp.Page.captureScreenshot({ format: 'png' });
@@ -119,6 +131,7 @@ after(async () => {
   try { await cdp?.close(); } catch { /* the browser is going anyway */ }
   browser?.stop();
   server?.stop();
+  if (work && shotDir) writeFileSync(join(shotDir, 'touches.replay'), readFileSync(replayFile()));
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -145,7 +158,7 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
     const page = await screenshot('title');
     const frame = s.frame;
     const file = join(work, 'title.png');
-    execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String(frame), '--screenshot', file]);
+    runDesktop(['--frames', String(frame), '--screenshot', file]);
     const ref = decodePng(readFileSync(file));
     assert.equal(page.width, ref.width);
     assert.equal(page.height, ref.height);
@@ -220,22 +233,16 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   const lastFrame = s.frame;
 
   await t.test('the desktop replay of the same touches leaves the same board', () => {
-    const lines = replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n';
-    const file = join(work, 'touches.replay');
-    writeFileSync(file, lines);
-    const out = execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String(lastFrame + 5), '--replay', file,
-      '--dump-state', '-'], { encoding: 'utf8', maxBuffer: 64 << 20 });
-    const dump = JSON.parse(out);
+    const file = replayFile();
+    const dump = JSON.parse(runDesktop(['--frames', String(lastFrame + 5), '--replay', file, '--dump-state', '-']));
     assert.equal(dump.scene, 'Stage02');
-    assert.deepEqual(dump.stage.board, pageBoard, `replay:\n${lines}`);
+    assert.deepEqual(dump.stage.board, pageBoard, `replay:\n${readFileSync(file, 'utf8')}`);
   });
 
   await t.test('board: every cell shows what the board holds, in the desktop\'s colours', async () => {
     const page = await screenshot('stage');
     const file = join(work, 'stage.png');
-    writeFileSync(join(work, 'touches.replay'), replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n');
-    execFileSync(desktop, ['--headless', '--seed', '1', '--frames', String((await state()).frame), '--replay',
-      join(work, 'touches.replay'), '--screenshot', file]);
+    runDesktop(['--frames', String((await state()).frame), '--replay', replayFile(), '--screenshot', file]);
     const ref = decodePng(readFileSync(file));
     // Column c, row r spans world x c..c+1, y r..r+1. Sample the cell's body beside its
     // digit; rows 0-5 (the message about the stage's end covers the top).
@@ -251,4 +258,28 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
     for (const a of filled)
       for (const e of empty) assert.ok(colourDistance(a, e) > 40, 'a block\'s cell stands out from an empty one');
   });
+});
+
+test('a browser without WebAssembly or WebGL gets one clear message', async (t) => {
+  const cases = [
+    { what: 'WebAssembly', script: 'delete window.WebAssembly;', says: /no WebAssembly/ },
+    { what: 'WebGL', script: 'HTMLCanvasElement.prototype.getContext = function () { return null; };', says: /WebGL is off or missing/ },
+  ];
+  for (const c of cases) {
+    await t.test(`without ${c.what}`, async () => {
+      const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
+      try {
+        await cdp.Page.navigate({ url: `${server.url}/ballast.html` });
+        await cdp.Page.loadEventFired();
+        await sleep(300);
+        const [text, shown, started] = JSON.parse(await evaluate(`JSON.stringify([document.getElementById('message').textContent,
+          getComputedStyle(document.getElementById('status')).display !== 'none', typeof window.ballastFirstFrameMs !== 'undefined'])`));
+        assert.match(text, c.says);
+        assert.ok(shown, 'the message is on the screen');
+        assert.equal(started, false, 'the game did not start');
+      } finally {
+        await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+      }
+    });
+  }
 });
