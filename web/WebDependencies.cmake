@@ -24,6 +24,8 @@ ballast_web_interface(Threads::Threads) # no -pthread: the web build runs on one
 ballast_web_interface(fmt::fmt)
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 
+# SDL2 with SDL2_ttf, SDL2_image and SDL2_mixer: code that plays sounds links through this
+# target as it does through the desktop's pkg-config target.
 ballast_web_interface(PkgConfig::SDL2)
 target_include_directories(PkgConfig::SDL2 INTERFACE "${BALLAST_WEB_PREFIX}/include/SDL2")
 set(lib "${BALLAST_WEB_PREFIX}/lib")

@@ -212,6 +212,9 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   await dragTo(s, 0, held0, 0, 6);
   s = await waitFor('block 0 to rest', (st) => rests(st, 0));
   assert.equal(block(s, 0).pos[1], 0, 'block 0 rests on the bottom row');
+  // SDL also sends a mouse event for each touch: counted twice, the finger would have
+  // been a second finger too and turned the block.
+  assert.equal(block(s, 0).angle, 0, 'one finger arrives as one pointer');
   assert.equal(s.stage.board[0].filter((v) => v === 0).length, block(s, 0).cells.length, 'row 0 holds block 0');
 
   // Finger 0 holds block 1, a second finger taps beside it: the held block turns a quarter.
@@ -258,6 +261,31 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
     for (const a of filled)
       for (const e of empty) assert.ok(colourDistance(a, e) > 40, 'a block\'s cell stands out from an empty one');
   });
+});
+
+test('a turned or resized phone gets a canvas of its own pixels, drawn to the edges', async () => {
+  const cases = [
+    { width: 414, height: 736, deviceScaleFactor: 3, mobile: true },
+    { width: 667, height: 375, deviceScaleFactor: 2, mobile: true }, // held sideways
+  ];
+  for (const metrics of cases) {
+    await cdp.Emulation.setDeviceMetricsOverride(metrics);
+    const want = [metrics.width * metrics.deviceScaleFactor, metrics.height * metrics.deviceScaleFactor];
+    const until = Date.now() + 5000;
+    let size;
+    while (Date.now() < until) {
+      size = JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])'));
+      if (size[0] === want[0] && size[1] === want[1]) break;
+      await sleep(50);
+    }
+    assert.deepEqual(size, want, `canvas at ${metrics.width}x${metrics.height}@${metrics.deviceScaleFactor}`);
+    await frames(3);
+    const shot = await screenshot(`resized-${metrics.width}x${metrics.height}`);
+    assert.equal(shot.width, want[0]);
+    // The board (the middle of the screen) is drawn, not left black.
+    assert.ok(Math.max(...colourAt(shot, shot.width / 2, shot.height / 2, 4)) > 20, 'the middle of the screen is drawn');
+  }
+  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
 });
 
 test('a browser without WebAssembly or WebGL gets one clear message', async (t) => {
