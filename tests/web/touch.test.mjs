@@ -6,6 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import http from 'node:http';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -309,5 +310,28 @@ test('a browser without WebAssembly or WebGL gets one clear message', async (t) 
         await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
       }
     });
+  }
+});
+
+test('the server gives the page its MIME types and nothing outside build-web', async () => {
+  const cases = [
+    ['/ballast.html', 200, 'text/html'],
+    ['/ballast.wasm', 200, 'application/wasm'],
+    ['/ballast.js', 200, 'text/javascript'],
+    ['/ballast.data', 200, 'application/octet-stream'],
+    ['/../README.md', 404],
+    ['/../../etc/passwd', 404],
+    ['/%2e%2e/README.md', 404],
+    ['/deps/prefix/include/glm/glm.hpp', 404], // a link out of the folder
+    ['/deps/', 404], // no folder listings
+  ];
+  // Raw paths: fetch() would fold the ".." away before sending.
+  const get = (path) => new Promise((resolve, reject) => {
+    http.get(server.url + '/', { path }, (r) => { r.resume(); r.on('end', () => resolve(r)); }).on('error', reject);
+  });
+  for (const [path, status, type] of cases) {
+    const r = await get(path);
+    assert.equal(r.statusCode, status, path);
+    if (type) assert.ok(r.headers['content-type'].startsWith(type), `${path}: ${r.headers['content-type']}`);
   }
 });
