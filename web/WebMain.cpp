@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <chrono>
 #include <cstdint>
@@ -137,6 +138,12 @@ int main(int argc, char** argv) {
     g.world.onRender = [](engine::World& w) { g_game->backend->Render(w); };
     // A hidden page (another tab, the phone locked) stops game time as a hidden window does.
     g.backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
+    // A hidden page gets no more frames, so its events would wait until it is shown again:
+    // take them at once, and the hide callback runs when the page goes, not when it comes back.
+    emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent*, void*) {
+        if (g_game) g_game->backend->PumpEvents(g_game->world);
+        return EM_FALSE;
+    });
 
     g.world.LoadSceneAsync(options.scene);
     g.start = g.previous = Clock::now();
