@@ -205,7 +205,7 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   const began = Date.now();
   await frames(120);
   const stats = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
-  t.diagnostic(`stage: ${stats.mainThreadMsPerFrame} ms main-thread time per frame over ${stats.frames} frames ` +
+  t.diagnostic(`stage, waiting: ${stats.mainThreadMsPerFrame} ms main-thread time per frame over ${stats.frames} frames ` +
     `(${(stats.frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
 
   // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
@@ -233,6 +233,9 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   // Let it fall on the board's right half.
   await dragTo(turned, 1, held1, 5, 6);
   s = await waitFor('block 1 to rest', (st) => rests(st, 1));
+  const moving = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
+  t.diagnostic(`stage, blocks dragged, turned and falling: ${moving.mainThreadMsPerFrame} ms main-thread time per ` +
+    `frame over ${moving.frames} frames`);
   const pageBoard = s.stage.board;
   const lastFrame = s.frame;
 
