@@ -31,6 +31,9 @@ target_include_directories(PkgConfig::SDL2 INTERFACE "${BALLAST_WEB_PREFIX}/incl
 set(lib "${BALLAST_WEB_PREFIX}/lib")
 target_link_libraries(PkgConfig::SDL2 INTERFACE
   "${lib}/libSDL2_mixer.a" "${lib}/libSDL2_image.a" "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a")
+# SDL's audio calls JavaScript helpers that emscripten links only on request (its SDL port
+# asks for them the same way); without them opening the audio device throws.
+target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/sdl-js-functions.json")
 
 # emcc's JavaScript tools need Debian's node modules (acorn and friends), which a node
 # from outside Debian does not look for: link with them on the path, so that a plain

@@ -22,7 +22,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export async function launchChromium() {
   const profile = mkdtempSync(join(tmpdir(), 'ballast-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+    '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', '--window-size=375,667', 'about:blank'];
   if (process.geteuid && process.geteuid() === 0) args.unshift('--no-sandbox'); // root cannot use the sandbox
   // detached: a group of its own. Debian's wrapper does not exec, so ending the wrapper's
