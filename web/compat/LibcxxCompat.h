@@ -8,9 +8,10 @@
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
 #include <experimental/coroutine>
 #include <memory>
@@ -89,23 +90,61 @@ private:
     std::thread thread_;
 };
 
-// Floating-point from_chars (plain decimal or exponent form), as later libc++ has.
+// Floating-point from_chars in the general format, as later libc++ has: the longest prefix
+// that is a decimal number with an optional exponent, "inf", "infinity" or "nan"; no leading
+// space, "+" or hex.
 inline from_chars_result from_chars(const char* first, const char* last, float& value,
                                     chars_format = chars_format::general) {
-    // strtof skips spaces and takes "+", hex and "inf"; from_chars takes none of them.
+    auto digits = [last](const char* p) {
+        while (p != last && *p >= '0' && *p <= '9') ++p;
+        return p;
+    };
     const char* p = first;
-    if (p != last && *p == '-') ++p;
-    if (p == last || !((*p >= '0' && *p <= '9') || *p == '.')) return {first, errc::invalid_argument};
-    const std::string text(first, last);
-    if (text.find_first_of("xXpP") != std::string::npos) return {first, errc::invalid_argument};
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    auto word = [&p, last](const char* w) { // case-insensitive; advances past it on a match
+        const char* q = p;
+        for (; *w; ++w, ++q)
+            if (q == last || (*q | 0x20) != *w) return false;
+        p = q;
+        return true;
+    };
+    if (word("inf")) {
+        word("inity");
+        value = negative ? -HUGE_VALF : HUGE_VALF;
+        return {p, errc{}};
+    }
+    if (word("nan")) {
+        const char* q = p; // an optional "(chars)"
+        if (q != last && *q == '(') {
+            ++q;
+            while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
+            if (q != last && *q == ')') p = q + 1;
+        }
+        value = negative ? -NAN : NAN;
+        return {p, errc{}};
+    }
+    const char* whole = p;
+    p = digits(p);
+    bool any = p != whole;
+    if (p != last && *p == '.') {
+        const char* fraction = p + 1;
+        p = digits(fraction);
+        any = any || p != fraction;
+    }
+    if (!any) return {first, errc::invalid_argument};
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        const char* e = p + 1;
+        if (e != last && (*e == '+' || *e == '-')) ++e;
+        const char* end = digits(e);
+        if (end != e) p = end; // "1e" is 1 followed by "e"
+    }
+    const std::string text(first, p);
     errno = 0;
-    char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end); // the web build never leaves the "C" locale
-    if (end == text.c_str()) return {first, errc::invalid_argument};
-    const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE) return {stop, errc::result_out_of_range};
+    const float parsed = std::strtof(text.c_str(), nullptr); // the web build never leaves the "C" locale
+    if (errno == ERANGE) return {p, errc::result_out_of_range};
     value = parsed;
-    return {stop, errc{}};
+    return {p, errc{}};
 }
 
 } // namespace std
