@@ -20,6 +20,7 @@ endfunction()
 ballast_web_interface(glm::glm)
 ballast_web_interface(nlohmann_json::nlohmann_json)
 ballast_web_interface(CLI11::CLI11)
+ballast_web_interface(cereal::cereal)
 ballast_web_interface(Threads::Threads) # no -pthread: the web build runs on one thread
 ballast_web_interface(fmt::fmt)
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
