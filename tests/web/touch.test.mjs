@@ -292,9 +292,10 @@ test('a turned or resized phone gets a canvas of its own pixels, drawn to the ed
   await cdp.Emulation.setDeviceMetricsOverride(PHONE);
 });
 
-test('a browser without WebAssembly or WebGL gets one clear message', async (t) => {
+test('a browser without WebAssembly, its tail calls or WebGL gets one clear message', async (t) => {
   const cases = [
     { what: 'WebAssembly', script: 'delete window.WebAssembly;', says: /no WebAssembly/ },
+    { what: 'WebAssembly tail calls', script: 'WebAssembly.validate = () => false;', says: /too old for Ballast/ },
     { what: 'WebGL', script: 'HTMLCanvasElement.prototype.getContext = function () { return null; };', says: /WebGL is off or missing/ },
   ];
   for (const c of cases) {
