@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds Ballast for browsers into build-web/: ballast.html, ballast.js, ballast.wasm and
+# ballast.data (fonts and content). Installs emscripten from Debian and builds SDL2,
+# freetype, SDL2_ttf, SDL2_image and SDL2_mixer from Debian's source packages once; the
+# built libraries stay in build-web/deps/ and later runs reuse them.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build-web"
+deps="$out/deps"
+prefix="$deps/prefix"
+jobs="${BALLAST_JOBS:-5}"
+# emcc runs JavaScript tools that need Debian's node modules (acorn and friends).
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+install_tools() {
+  local missing=()
+  for p in emscripten dpkg-dev cmake ninja-build; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "build-web: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source needs a deb-src entry; Debian 12 ships none.
+ensure_deb_src() {
+  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then return; fi
+  echo "build-web: adding a deb-src entry for bookworm main"
+  $sudo tee /etc/apt/sources.list.d/ballast-deb-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  $sudo apt-get update -qq
+}
+
+# fetch PACKAGE: unpacks Debian's source of PACKAGE into $deps/src and prints its folder.
+fetch() {
+  local pkg="$1" dir
+  mkdir -p "$deps/src"
+  dir="$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)"
+  if [ -z "$dir" ]; then
+    (cd "$deps/src" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
+      echo "build-web: apt-get source $pkg failed" >&2; return 1; }
+    dir="$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)"
+  fi
+  echo "$dir"
+}
+
+# build NAME PACKAGE CMAKE-OPTIONS...: a static library into $prefix, once.
+build() {
+  local name="$1" pkg="$2"; shift 2
+  local stamp="$deps/$name.built"
+  [ -f "$stamp" ] && return
+  local src; src="$(fetch "$pkg")"
+  echo "build-web: building $name from $(basename "$src")"
+  rm -rf "$deps/build/$name"
+  emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; return 1; }
+  cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
+    cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; return 1; }
+  touch "$stamp"
+}
+
+# Header-only libraries come from the desktop's Debian packages.
+link_headers() {
+  mkdir -p "$prefix/include"
+  for h in glm fmt nlohmann CLI cereal; do
+    [ -e "/usr/include/$h" ] && ln -sfn "/usr/include/$h" "$prefix/include/$h"
+  done
+}
+
+install_tools
+ensure_deb_src
+mkdir -p "$deps"
+build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+build sdl2_image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+build sdl2_mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+link_headers
+
+[ "${1:-}" = "--libraries-only" ] && exit 0
+cd "$root"
+emcmake cmake --preset web -DBALLAST_WEB_PREFIX="$prefix"
+cmake --build build-web -j "$jobs"
+echo "build-web: the page is build-web/ballast.html (serve it with ./scripts/serve-web.sh)"

@@ -1,0 +1,341 @@
+// The web build played as a phone's player would: headless Chromium loads the page and
+// real touches arrive through the DevTools protocol. A tap starts the stage, one finger
+// drags a block onto the board where it falls and rests, a second finger turns a held
+// block, and the screenshots are checked by pixels. The same gestures, written as a
+// replay for the desktop's headless runner, must leave the same board.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import http from 'node:http';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from './lib/chromium.mjs';
+import { startServer, root } from './lib/server.mjs';
+import { decodePng, colourAt, colourDistance } from './lib/png.mjs';
+
+// A phone: 375 x 667 CSS pixels at a pixel ratio of 2 gives the game's 750 x 1334 screen,
+// the desktop headless runner's default.
+const PHONE = { width: 375, height: 667, deviceScaleFactor: 2, mobile: true };
+const RATIO = PHONE.deviceScaleFactor;
+const SCREEN_H = PHONE.height * RATIO;
+const desktop = process.env.BALLAST_DESKTOP || join(root, 'build', 'ballast');
+const shotDir = process.env.BALLAST_WEB_SHOTS; // keeps the screenshots when set
+
+let server, browser, cdp, work;
+const replay = []; // the gestures as they reached the game: [frame, text]
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function evaluate(expression) {
+  const r = await cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
+  return r.result.value;
+}
+
+const state = async () => JSON.parse(await evaluate("Module.UTF8ToString(Module._ballast_state_json())"));
+
+async function toPage(x, y) {
+  const p = JSON.parse(await evaluate(`Module.UTF8ToString(Module._ballast_world_to_page(${x}, ${y}))`));
+  assert.ok(p, 'the main camera exists');
+  return { x: p[0], y: p[1] };
+}
+
+async function waitFor(what, pred, ms = 10000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const s = await state();
+    if (pred(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(s.stage ?? s.scene)}`);
+    await sleep(30);
+  }
+}
+
+// Waits until the game has run `n` more frames.
+async function frames(n) {
+  const start = (await state()).frame;
+  await waitFor(`${n} frames`, (s) => s.frame >= start + n);
+}
+
+// One touch event with every finger that is down; `changed` is the finger it is about.
+const fingers = new Map();
+async function touch(type, id, at) {
+  // Reaches the game in the next frame's input step, or soon after: the replay needs only
+  // the order and rough timing, as blocks move by whole cells.
+  const frame = (await state()).frame;
+  if (type === 'touchEnd') fingers.delete(id);
+  else fingers.set(id, at);
+  const points = [...fingers].map(([fid, p]) => ({ x: p.x, y: p.y, id: fid, radiusX: 1, radiusY: 1, force: 1 }));
+  // The protocol lifts the fingers missing from the list; touchEnd itself lifts all, so
+  // lifting one of several is a touchMove without it.
+  await cdp.Input.dispatchTouchEvent({ type: type === 'touchEnd' && points.length ? 'touchMove' : type, touchPoints: points });
+  const sx = (at.x * RATIO).toFixed(2), sy = (SCREEN_H - at.y * RATIO).toFixed(2);
+  const kind = { touchStart: 'down', touchMove: 'move', touchEnd: 'up' }[type];
+  replay.push([frame + 1, kind === 'up' ? `up ${id}` : `${kind} ${id} screen ${sx} ${sy}`]);
+}
+
+// The touches so far as a replay file for the desktop's headless runner.
+function replayFile() {
+  const file = join(work, 'touches.replay');
+  writeFileSync(file, replay.map(([f, text]) => `${f} ${text}`).join('\n') + '\n');
+  return file;
+}
+
+// The desktop's headless run with seed 1, as a player's replay on the same screen.
+const runDesktop = (args) =>
+  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+
+async function screenshot(name) {
+  const { data } = await cdp.Page.captureScreenshot({ format: 'png' });
+  const buf = Buffer.from(data, 'base64');
+  if (shotDir) {
+    writeFileSync(join(shotDir, `${name}.png`), buf);
+  }
+  return decodePng(buf);
+}
+
+const block = (s, i) => s.stage.blocks[i];
+const rests = (s, i) => block(s, i).stoping && block(s, i).mode !== 'eMODE_CATCH';
+
+// Picks block `entry` by its first cell with finger 0 and drags it so that its root comes
+// to world (x, y): the path the desktop's replay tests take.
+async function pick(s, entry) {
+  const [cx, cy] = block(s, entry).cells[0];
+  await touch('touchStart', 0, await toPage(cx, cy));
+  await frames(2);
+  return { cx, cy };
+}
+async function dragTo(s, entry, { cx, cy }, x, y) {
+  const [rx, ry] = block(s, entry).pos;
+  await touch('touchMove', 0, await toPage(cx - rx + x, cy));
+  await frames(2);
+  await touch('touchMove', 0, await toPage(cx - rx + x, cy - ry + y));
+  await frames(3);
+  await touch('touchEnd', 0, await toPage(cx - rx + x, cy - ry + y));
+}
+
+before(async () => {
+  assert.ok(existsSync(join(root, 'build-web', 'ballast.html')), 'build-web/ballast.html exists (./scripts/build-web.sh)');
+  if (shotDir) mkdirSync(shotDir, { recursive: true });
+  work = mkdtempSync(join(tmpdir(), 'ballast-web-test-'));
+  server = await startServer();
+  browser = await launchChromium();
+  cdp = browser.client;
+  await cdp.Page.enable();
+  await cdp.Runtime.enable();
+  cdp.Runtime.exceptionThrown((e) => console.error('page error:', e.exceptionDetails.exception?.description));
+  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
+  await cdp.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+});
+
+after(async () => {
+  try { await cdp?.close(); } catch { /* the browser is going anyway */ }
+  browser?.stop();
+  server?.stop();
+  if (work && shotDir) writeFileSync(join(shotDir, 'touches.replay'), readFileSync(replayFile()));
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+test('the page loads, shows the title and a tap, a drag and a second finger play the stage like the desktop', async (t) => {
+  await cdp.Page.navigate({ url: `${server.url}/ballast.html?seed=1` });
+  await cdp.Page.loadEventFired();
+  const first = await (async () => {
+    const until = Date.now() + 20000;
+    for (;;) {
+      const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
+      const [ms, err] = JSON.parse(v);
+      if (err) throw new Error(`the page says: ${err}`);
+      if (ms !== null) return ms;
+      if (Date.now() > until) throw new Error('no first frame within 20 s');
+      await sleep(20);
+    }
+  })();
+  t.diagnostic(`first frame ${first.toFixed(0)} ms after the page started loading`);
+  assert.deepEqual(JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])')), [750, 1334],
+    'the canvas has the device pixels of the phone');
+  let s = await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+
+  await t.test('title: drawn as the desktop draws it', async () => {
+    const page = await screenshot('title');
+    const frame = s.frame;
+    const file = join(work, 'title.png');
+    runDesktop(['--frames', String(frame), '--screenshot', file]);
+    const ref = decodePng(readFileSync(file));
+    assert.equal(page.width, ref.width);
+    assert.equal(page.height, ref.height);
+    // Every 25th pixel of a grid: nearly all match (the fps label and filtering differ).
+    let same = 0, all = 0;
+    for (let y = 12; y < ref.height; y += 25)
+      for (let x = 12; x < ref.width; x += 25, all++)
+        if (colourDistance(colourAt(page, x, y, 0), colourAt(ref, x, y, 0)) <= 24) same++;
+    assert.ok(same / all > 0.97, `${same} of ${all} sample pixels match the desktop's title`);
+  });
+
+  // A tap anywhere on the title starts the stage; a tap dismisses the start panel.
+  const centre = { x: PHONE.width / 2, y: PHONE.height / 2 };
+  await touch('touchStart', 0, centre);
+  await frames(3);
+  await touch('touchEnd', 0, centre);
+  s = await waitFor('the stage', (st) => st.scene === 'Stage02' && st.stage && st.stage.blocks.length > 1);
+  await frames(10);
+  await touch('touchStart', 0, centre);
+  await frames(3);
+  await touch('touchEnd', 0, centre);
+  await frames(10);
+  s = await state();
+  assert.equal(block(s, 0).mode, 'eMODE_STOP', 'the blocks wait in the spawn area');
+
+  await t.test('a hidden page stops the stage clock, shown again it runs on', async () => {
+    const clock = async () => (await state()).texts.ProgressText;
+    const setHidden = (hidden) => evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await setHidden(true);
+    await frames(2);
+    const hiddenAt = await clock();
+    await sleep(1500); // the clock shows whole seconds
+    assert.equal(await clock(), hiddenAt, 'no game time passes while hidden');
+    await setHidden(false);
+    await sleep(1500);
+    assert.notEqual(await clock(), hiddenAt, 'game time runs again');
+  });
+
+  // Main-thread time per frame, for the record (measured, not a pass mark).
+  await evaluate('Module._ballast_frame_stats_json()');
+  const began = Date.now();
+  await frames(120);
+  const stats = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
+  t.diagnostic(`stage, waiting: ${stats.mainThreadMsPerFrame} ms main-thread time per frame over ${stats.frames} frames ` +
+    `(${(stats.frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
+
+  // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
+  const held0 = await pick(s, 0);
+  await dragTo(s, 0, held0, 0, 6);
+  s = await waitFor('block 0 to rest', (st) => rests(st, 0));
+  assert.equal(block(s, 0).pos[1], 0, 'block 0 rests on the bottom row');
+  // SDL also sends a mouse event for each touch: counted twice, the finger would have
+  // been a second finger too and turned the block.
+  assert.equal(block(s, 0).angle, 0, 'one finger arrives as one pointer');
+  assert.equal(s.stage.board[0].filter((v) => v === 0).length, block(s, 0).cells.length, 'row 0 holds block 0');
+
+  // Finger 0 holds block 1, a second finger taps beside it: the held block turns a quarter.
+  const before1 = block(s, 1).angle;
+  const held1 = await pick(s, 1);
+  const beside = { x: PHONE.width * 0.15, y: PHONE.height * 0.9 };
+  await touch('touchStart', 1, beside);
+  await frames(3);
+  await touch('touchEnd', 1, beside);
+  await frames(3);
+  const turned = await state();
+  const quarter = ((block(turned, 1).angle - before1) % 360 + 360) % 360;
+  assert.equal(quarter % 90, 0, 'turned by whole quarters');
+  assert.notEqual(quarter, 0, 'the second finger turned the held block');
+  // Let it fall on the board's right half.
+  await dragTo(turned, 1, held1, 5, 6);
+  s = await waitFor('block 1 to rest', (st) => rests(st, 1));
+  const moving = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
+  t.diagnostic(`stage, blocks dragged, turned and falling: ${moving.mainThreadMsPerFrame} ms main-thread time per ` +
+    `frame over ${moving.frames} frames`);
+  const pageBoard = s.stage.board;
+  const lastFrame = s.frame;
+
+  await t.test('the desktop replay of the same touches leaves the same board', () => {
+    const file = replayFile();
+    const dump = JSON.parse(runDesktop(['--frames', String(lastFrame + 5), '--replay', file, '--dump-state', '-']));
+    assert.equal(dump.scene, 'Stage02');
+    assert.deepEqual(dump.stage.board, pageBoard, `replay:\n${readFileSync(file, 'utf8')}`);
+  });
+
+  await t.test('board: every cell shows what the board holds, in the desktop\'s colours', async () => {
+    const page = await screenshot('stage');
+    const file = join(work, 'stage.png');
+    runDesktop(['--frames', String((await state()).frame), '--replay', replayFile(), '--screenshot', file]);
+    const ref = decodePng(readFileSync(file));
+    // Column c, row r spans world x c..c+1, y r..r+1. Sample the cell's body beside its
+    // digit; rows 0-5 (the message about the stage's end covers the top).
+    const filled = [], empty = [];
+    for (let r = 0; r < 6; r++)
+      for (let c = 0; c < 10; c++) {
+        const p = await toPage(c + 0.8, r + 0.8);
+        const a = colourAt(page, p.x * RATIO, p.y * RATIO), d = colourAt(ref, p.x * RATIO, p.y * RATIO);
+        assert.ok(colourDistance(a, d) <= 24, `cell ${c},${r}: page ${a.map(Math.round)} vs desktop ${d.map(Math.round)}`);
+        (pageBoard[r][c] >= 0 ? filled : empty).push(a);
+      }
+    assert.equal(filled.length, 10, 'two blocks of five cells');
+    for (const a of filled)
+      for (const e of empty) assert.ok(colourDistance(a, e) > 40, 'a block\'s cell stands out from an empty one');
+  });
+});
+
+test('a turned or resized phone gets a canvas of its own pixels, drawn to the edges', async () => {
+  const cases = [
+    { width: 414, height: 736, deviceScaleFactor: 3, mobile: true },
+    { width: 667, height: 375, deviceScaleFactor: 2, mobile: true }, // held sideways
+  ];
+  for (const metrics of cases) {
+    await cdp.Emulation.setDeviceMetricsOverride(metrics);
+    const want = [metrics.width * metrics.deviceScaleFactor, metrics.height * metrics.deviceScaleFactor];
+    const until = Date.now() + 5000;
+    let size;
+    while (Date.now() < until) {
+      size = JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])'));
+      if (size[0] === want[0] && size[1] === want[1]) break;
+      await sleep(50);
+    }
+    assert.deepEqual(size, want, `canvas at ${metrics.width}x${metrics.height}@${metrics.deviceScaleFactor}`);
+    await frames(3);
+    const shot = await screenshot(`resized-${metrics.width}x${metrics.height}`);
+    assert.equal(shot.width, want[0]);
+    // The board (the middle of the screen) is drawn, not left black.
+    assert.ok(Math.max(...colourAt(shot, shot.width / 2, shot.height / 2, 4)) > 20, 'the middle of the screen is drawn');
+  }
+  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
+});
+
+test('a browser without WebAssembly, its tail calls or WebGL gets one clear message', async (t) => {
+  const cases = [
+    { what: 'WebAssembly', script: 'delete window.WebAssembly;', says: /no WebAssembly/ },
+    { what: 'WebAssembly tail calls', script: 'WebAssembly.validate = () => false;', says: /too old for Ballast/ },
+    { what: 'WebGL', script: 'HTMLCanvasElement.prototype.getContext = function () { return null; };', says: /WebGL is off or missing/ },
+  ];
+  for (const c of cases) {
+    await t.test(`without ${c.what}`, async () => {
+      const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
+      try {
+        await cdp.Page.navigate({ url: `${server.url}/ballast.html` });
+        await cdp.Page.loadEventFired();
+        await sleep(300);
+        const [text, shown, started] = JSON.parse(await evaluate(`JSON.stringify([document.getElementById('message').textContent,
+          getComputedStyle(document.getElementById('status')).display !== 'none', typeof window.ballastFirstFrameMs !== 'undefined'])`));
+        assert.match(text, c.says);
+        assert.ok(shown, 'the message is on the screen');
+        assert.equal(started, false, 'the game did not start');
+      } finally {
+        await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+      }
+    });
+  }
+});
+
+test('the server gives the page its MIME types and nothing outside build-web', async () => {
+  const cases = [
+    ['/ballast.html', 200, 'text/html'],
+    ['/ballast.wasm', 200, 'application/wasm'],
+    ['/ballast.js', 200, 'text/javascript'],
+    ['/ballast.data', 200, 'application/octet-stream'],
+    ['/../README.md', 404],
+    ['/../../etc/passwd', 404],
+    ['/%2e%2e/README.md', 404],
+    ['/deps/prefix/include/glm/glm.hpp', 404], // a link out of the folder
+    ['/deps/', 404], // no folder listings
+  ];
+  // Raw paths: fetch() would fold the ".." away before sending.
+  const get = (path) => new Promise((resolve, reject) => {
+    http.get(server.url + '/', { path }, (r) => { r.resume(); r.on('end', () => resolve(r)); }).on('error', reject);
+  });
+  for (const [path, status, type] of cases) {
+    const r = await get(path);
+    assert.equal(r.statusCode, status, path);
+    if (type) assert.ok(r.headers['content-type'].startsWith(type), `${path}: ${r.headers['content-type']}`);
+  }
+});

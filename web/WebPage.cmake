@@ -1,0 +1,34 @@
+# The page: ballast.html (our own shell), ballast.js, ballast.wasm and ballast.data.
+add_executable(ballast ${CMAKE_CURRENT_SOURCE_DIR}/web/WebMain.cpp)
+target_link_libraries(ballast PRIVATE ballast_app PkgConfig::SDL2)
+set_target_properties(ballast PROPERTIES SUFFIX ".html")
+
+# The files the game opens at run time, at the paths it opens them by.
+file(GLOB web_content CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/content/*.json ${CMAKE_CURRENT_SOURCE_DIR}/content/*.xml
+  ${CMAKE_CURRENT_SOURCE_DIR}/content/*.png ${CMAKE_CURRENT_SOURCE_DIR}/content/*.wav
+  ${CMAKE_CURRENT_SOURCE_DIR}/content/*.ogg)
+set(web_preload "")
+foreach(f ${web_content})
+  get_filename_component(n ${f} NAME)
+  list(APPEND web_preload "SHELL:--preload-file ${f}@/content/${n}")
+endforeach()
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  set(f /usr/share/fonts/truetype/dejavu/${font})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "${f} is missing (install fonts-dejavu-core)")
+  endif()
+  list(APPEND web_preload "SHELL:--preload-file ${f}@${f}")
+endforeach()
+
+set(shell ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html)
+target_link_options(ballast PRIVATE
+  ${web_preload}
+  "SHELL:--shell-file ${shell}"
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  -sEXPORTED_FUNCTIONS=_main,_ballast_state_json,_ballast_frame_stats_json,_ballast_world_to_page
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sENVIRONMENT=web
+  -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small
+set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content})
