@@ -213,7 +213,7 @@ void GameManager::SetupSocial() {
     }
     // The callbacks hold nothing of this manager: they may outlive it.
     auto onComplete = [] { InitCallback(); };
-    auto onHide = [](bool shown) { OnHideUnity(shown); };
+    auto onHide = [](bool shown) { OnHideGame(shown); };
     social::Init(onComplete, onHide);
 }
 
@@ -222,4 +222,4 @@ void GameManager::InitCallback() {
     else engine::Log::Warning("Failed to Initialize the Social SDK");
 }
 
-void GameManager::OnHideUnity(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void GameManager::OnHideGame(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }

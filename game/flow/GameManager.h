@@ -86,7 +86,7 @@ private:
     void StartAnalytics();
     void SetupSocial();
     static void InitCallback();
-    static void OnHideUnity(bool isGameShown);
+    static void OnHideGame(bool isGameShown);
     void UserUpdate();
     void SceneChangeStep();
     void DebugUpdate();
