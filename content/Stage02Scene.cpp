@@ -8,6 +8,7 @@
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/StageData.h"
+#include "content/StageLayout.h"
 #include "content/UiParts.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -44,9 +45,7 @@ constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
 // The canvas height, around its centre, of a world height.
 constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
 
-// Spawn roots: x 0.5..7, y 11.5..14.5, so a block four cells wide or tall at
-// its small spawn size stays on the screen.
-constexpr engine::Rect kBornArea{0.5f, 11.5f, 6.5f, 3.0f};
+constexpr engine::Rect kBornArea{layout::kBornX, layout::kBornY, layout::kBornWidth, layout::kBornHeight};
 
 engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
                                glm::vec2 size, int order, Color color = Color{}) {
