@@ -62,13 +62,13 @@ json ParseJson(const std::string& text, const std::string& file) {
             what = what.substr(close + 2);
         const std::string marker = "parse error at ";
         if (what.rfind(marker, 0) == 0) what = what.substr(marker.size());
-        throw ContentError(fmt::format("{}: {}", Shown(file), engine::QuoteText(what, 300)));
+        throw ContentError(fmt::format("{}: {}", Shown(file), engine::OneLine(what, 300)));
     }
 }
 
 // A value as a message quotes it: its JSON text, cut short.
 std::string Describe(const json& value) {
-    return engine::QuoteText(value.dump(-1, ' ', false, json::error_handler_t::replace));
+    return engine::OneLine(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 const json& RequireList(const json& root, const std::string& key, const std::string& file) {

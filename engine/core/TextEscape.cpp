@@ -43,7 +43,9 @@ std::string ValidUtf8(std::string_view text) {
     return out;
 }
 
-std::string QuoteText(std::string_view text, std::size_t maxChars) {
+namespace {
+
+std::string Escape(std::string_view text, std::size_t maxChars, bool quotes) {
     std::string out;
     std::size_t chars = 0, i = 0;
     for (; i < text.size() && chars < maxChars; ++chars) {
@@ -57,8 +59,8 @@ std::string QuoteText(std::string_view text, std::size_t maxChars) {
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
+        else if (quotes && c == '"') out += "\\\"";
+        else if (quotes && c == '\\') out += "\\\\";
         else if (NeedsEscape(c)) out += c < 0x80 ? fmt::format("\\x{:02X}", unsigned(c)) : fmt::format("\\u{:04X}", unsigned(c));
         else out.append(text.substr(i, n));
         i += n;
@@ -66,5 +68,10 @@ std::string QuoteText(std::string_view text, std::size_t maxChars) {
     if (i < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
     return out;
 }
+
+} // namespace
+
+std::string QuoteText(std::string_view text, std::size_t maxChars) { return Escape(text, maxChars, true); }
+std::string OneLine(std::string_view text, std::size_t maxChars) { return Escape(text, maxChars, false); }
 
 } // namespace engine

@@ -18,4 +18,8 @@ std::string ValidUtf8(std::string_view text);
 // text beyond `maxChars` characters cut with a note of the full length.
 std::string QuoteText(std::string_view text, std::size_t maxChars = kQuotedChars);
 
+// The same for text that is already quoted in its own way (a JSON value):
+// quotes and backslashes stay as they are.
+std::string OneLine(std::string_view text, std::size_t maxChars = kQuotedChars);
+
 } // namespace engine
