@@ -19,7 +19,11 @@ StopSignals::StopSignals() {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_RESTART; // the second one ends the process
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kSignals[i], &action, &g_previous[i]);
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (g_previous[i].sa_handler == SIG_IGN) sigaction(kSignals[i], &g_previous[i], nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {
