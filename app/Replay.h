@@ -31,7 +31,7 @@ struct ReplayError : std::runtime_error {
 };
 
 // Replay files larger than this are refused unread.
-inline constexpr std::size_t kMaxReplayBytes = 4u << 20;
+inline constexpr std::size_t kMaxReplayBytes = 32u << 20;
 
 // Throws ReplayError naming the source and line of the first bad line.
 std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName);
