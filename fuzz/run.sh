@@ -11,7 +11,9 @@ for target in content replay command_line; do
   mkdir -p "build-fuzz/corpus-$target"
   log="build-fuzz/fuzz_$target.log"
   status=0
-  (cd build-fuzz && "./fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  dict=()
+  if [ -f "fuzz/$target.dict" ]; then dict=(-dict="../fuzz/$target.dict"); fi
+  (cd build-fuzz && "./fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
      "corpus-$target" "../fuzz/seeds/$target") >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   echo "fuzz: $target: ${runs:-?} runs in ${seconds} s, exit $status"
