@@ -37,8 +37,10 @@ inline std::string ReadFile(const fs::path& p) {
 class BallastRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps suites that run side by side (other builds, other
+        // checkouts) out of each other's folders.
+        dir_ = fs::temp_directory_path() / ("ballast-run-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

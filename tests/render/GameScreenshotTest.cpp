@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
         std::string why;
         ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string folder = std::string(info->test_suite_name()) + "_" + info->name();
+        std::string folder = std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name();
         for (char& c : folder)
             if (c == '/') c = '_';
         const auto dir = std::filesystem::temp_directory_path() / "ballast_screenshots" / folder;

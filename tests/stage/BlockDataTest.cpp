@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -176,7 +177,7 @@ struct ScratchDir {
     std::filesystem::path path;
     ScratchDir() {
         path = std::filesystem::temp_directory_path() /
-               ("ballast_blockdata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("ballast_blockdata_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
