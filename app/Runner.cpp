@@ -182,7 +182,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!world.HasScene(options.scene)) {
-        err << fmt::format("ballast: --scene: no scene named '{}' (scenes: Title, Stage02, Result)\n", options.scene);
+        err << fmt::format("ballast: --scene: no scene named '{}' (scenes: Title, Stage02, Result)\n",
+                           engine::QuoteText(options.scene));
         return 2;
     }
 

@@ -55,6 +55,10 @@ TEST_F(BallastRun, BadInputStopsWithOneMessageAndExitCode2) {
     r = Run("--headless --scene Nowhere");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("Nowhere"), std::string::npos) << r.stderrText;
+    r = Run("--headless --scene 'No\nwhere'"); // a newline in the name does not split the message
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("no scene named 'No\\nwhere'"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
 
     const fs::path content = dir_ / "content";
     fs::create_directories(content);
