@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <fmt/format.h>
+#include <limits>
 #include <regex>
 
 namespace app {
@@ -19,9 +20,10 @@ template <class T> bool ParseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Digits with an optional sign: a number, though maybe not one the option takes.
 bool IsNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789", text[0] == '-' || text[0] == '+' ? 1 : 0) ==
-                                std::string::npos && text != "-" && text != "+";
+    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
 // A value that looks like an option was most likely meant as one: "--dump-state
