@@ -1,9 +1,13 @@
 #pragma once
 // The `ballast` command line.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace app {
+
+// The longest run --frames accepts, and the last frame a replay may name.
+inline constexpr int kMaxFrames = 1000000000;
 
 struct Options {
     bool headless = false;

@@ -1,10 +1,13 @@
 #include "app/Replay.h"
 
+#include "app/Options.h"
+#include "engine/core/RegularFile.h"
+#include "engine/core/TextEscape.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
 #include <sstream>
 
 namespace app {
@@ -35,7 +38,8 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        throw ReplayError(fmt::format("{}:{}: {}: \"{}\"", sourceName, lineNo, why, raw));
+        throw ReplayError(
+            fmt::format("{}:{}: {}: \"{}\"", engine::QuoteText(sourceName), lineNo, why, engine::QuoteText(raw)));
     };
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -45,7 +49,9 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
         if (w.empty()) continue;
         ReplayEvent e;
         e.line = lineNo;
-        if (!ParseInt(w[0], e.frame) || e.frame < 1) fail("the frame must be a whole number from 1");
+        // Beyond the longest run there is no frame to play it in.
+        if (!ParseInt(w[0], e.frame) || e.frame < 1 || e.frame > kMaxFrames)
+            fail(fmt::format("the frame must be a whole number from 1 to {}", kMaxFrames));
         if (w.size() < 2) fail("missing command after the frame (down, move, up or send)");
         const std::string& cmd = w[1];
         if (cmd == "down" || cmd == "move") {
@@ -65,7 +71,7 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
             e.object = w[2];
             e.method = w[3];
         } else {
-            fail(fmt::format("unknown command '{}' (expected down, move, up or send)", cmd));
+            fail(fmt::format("unknown command '{}' (expected down, move, up or send)", engine::QuoteText(cmd)));
         }
         events.push_back(std::move(e));
     }
@@ -76,8 +82,10 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
 }
 
 std::vector<ReplayEvent> LoadReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ReplayError(fmt::format("cannot open replay file '{}'", path));
+    std::string text, why;
+    if (!engine::ReadRegularFile(path, kMaxReplayBytes, text, why))
+        throw ReplayError(fmt::format("the replay file '{}' {}", engine::QuoteText(path), why));
+    std::istringstream in(std::move(text));
     return ParseReplay(in, path);
 }
 

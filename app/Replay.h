@@ -6,7 +6,8 @@
 //   FRAME up ID
 //   FRAME send OBJECT METHOD    (OBJECT "*": every active object exposing METHOD)
 //
-// '#' starts a comment. Frames are numbered from 1.
+// '#' starts a comment. Frames are numbered from 1 to kMaxFrames.
+#include <cstddef>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,9 @@ struct ReplayEvent {
 struct ReplayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Replay files larger than this are refused unread.
+inline constexpr std::size_t kMaxReplayBytes = 32u << 20;
 
 // Throws ReplayError naming the source and line of the first bad line.
 std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName);

@@ -2,13 +2,16 @@
 
 #include "app/Replay.h"
 #include "app/StateDump.h"
+#include "app/StopSignals.h"
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/DebugOverlay.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TextEscape.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchManager.h"
 #include "engine/render/Camera.h"
@@ -20,7 +23,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fmt/format.h>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -42,8 +44,8 @@ void QueueReplayEvent(engine::World& world, const ReplayEvent& e) {
         const int line = e.line;
         touch.QueueAction([&world, object, method, line] {
             if (!world.Send(object, method))
-                engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", line, object,
-                                                 method));
+                engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", line,
+                                                 engine::QuoteText(object), engine::QuoteText(method)));
         });
         return;
     }
@@ -67,15 +69,40 @@ void QueueReplayEvent(engine::World& world, const ReplayEvent& e) {
     });
 }
 
+// The dump as text. Text from outside (replay names, content ids) that is not
+// valid UTF-8 is written with replacement characters rather than stopping the dump.
+std::string DumpText(engine::World& world) {
+    return DumpState(world).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 bool WriteDump(engine::World& world, const std::string& path, std::ostream& out, std::ostream& err) {
-    const std::string text = DumpState(world).dump(2) + "\n";
+    const std::string text = DumpText(world);
     if (path == "-") {
-        out << text;
+        if (!(out << text << std::flush)) {
+            err << "ballast: --dump-state: cannot write the state dump to the standard output\n";
+            return false;
+        }
         return true;
     }
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f || !(f << text)) {
-        err << fmt::format("ballast: cannot write the state dump to '{}'\n", path);
+    std::string why;
+    if (!engine::WriteFileAtomically(path, text, why)) {
+        err << "ballast: --dump-state: " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Output files are checked before the first frame, so that a long run does
+// not end in a file that cannot be written.
+bool CheckOutputs(const Options& options, std::ostream& err) {
+    std::string why;
+    if (!options.dumpPath.empty() && options.dumpPath != "-" &&
+        !engine::AtomicFile::CheckWritable(options.dumpPath, why)) {
+        err << "ballast: --dump-state: " << why << "\n";
+        return false;
+    }
+    if (!options.screenshotPath.empty() && !engine::AtomicFile::CheckWritable(options.screenshotPath, why)) {
+        err << "ballast: --screenshot: " << why << "\n";
         return false;
     }
     return true;
@@ -123,6 +150,8 @@ struct FrameStats {
 } // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!CheckOutputs(options, err)) return 2;
+    const StopSignals stopSignals;
     engine::Time::Reset();
     engine::Time::UseFrameClock(options.headless);
     engine::Log::Clear();
@@ -159,7 +188,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (!world.HasScene(options.scene)) {
-        err << fmt::format("ballast: --scene: no scene named '{}' (scenes: Title, Stage02, Result, Sketch)\n", options.scene);
+        err << fmt::format("ballast: --scene: no scene named '{}' (scenes: Title, Stage02, Result, Sketch)\n",
+                           engine::QuoteText(options.scene));
         return 2;
     }
 
@@ -206,8 +236,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     const auto start = Clock::now();
     auto previous = start;
     std::size_t next = 0;
+    bool stoppedEarly = false;
     try {
         for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
+            if (const int signal = StopSignals::Received()) {
+                err << fmt::format("ballast: {}: stopped after frame {}\n", StopSignals::Name(signal), frame - 1);
+                stoppedEarly = true;
+                break;
+            }
             if (backend && !options.headless && !backend->PumpEvents(world)) break;
             if (backend && options.headless && frame == frames)
                 world.onRender = [&](engine::World& w) { backend->Render(w); };
@@ -234,6 +270,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     stats.Report(err);
     int code = 0;
     if (backend && !options.screenshotPath.empty()) {
+        // A headless run draws only its last frame; one stopped early draws where it stopped.
+        if (stoppedEarly && options.headless && engine::Time::frameCount() > 0) backend->Render(world);
         std::string why;
         if (!backend->SaveScreenshot(options.screenshotPath, why)) {
             err << "ballast: --screenshot: " << why << "\n";

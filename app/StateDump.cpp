@@ -47,6 +47,7 @@ json DumpState(engine::World& world) {
     doc["scene"] = world.activeSceneName();
     doc["params"] = DumpParams();
     doc["log"] = DumpLog();
+    doc["logDropped"] = engine::Log::Dropped(); // older lines the bounded log let go
     doc["objects"] = DumpObjects(world);
     doc["texts"] = DumpTexts(world);
     doc["sounds"] = DumpSounds();

@@ -164,7 +164,7 @@ void BM_StageFrameAllBlocksResting(benchmark::State& state) {
         return;
     }
     const std::size_t blocks = stage->m_BornObjects.size();
-    const std::size_t logBefore = engine::Log::Lines().size();
+    const std::size_t logBefore = engine::Log::Lines().size() + engine::Log::Dropped();
     const double perFrame = TimeFrames(state, tw);
     const bool stillFull = stage && std::all_of(stage->m_BornObjects.begin(), stage->m_BornObjects.end(),
                                                 [](const auto& rec) { return rec.m_Scr && Resting(*rec.m_Scr); });
@@ -173,7 +173,7 @@ void BM_StageFrameAllBlocksResting(benchmark::State& state) {
     state.counters["ns_per_frame"] = perFrame;
     state.counters["pct_of_60fps_frame"] = 100.0 * perFrame / kFrameBudgetNs;
     // The steady state writes no log lines; a growing log would be measured too.
-    state.counters["log_lines_per_frame"] = double(engine::Log::Lines().size() - logBefore) / double(state.iterations());
+    state.counters["log_lines_per_frame"] = double(engine::Log::Lines().size() + engine::Log::Dropped() - logBefore) / double(state.iterations());
 }
 BENCHMARK(BM_StageFrameAllBlocksResting);
 

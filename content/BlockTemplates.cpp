@@ -50,25 +50,6 @@ public:
     }
 };
 
-struct Bounds {
-    glm::vec2 low{0, 0};  // lower-left corner of the lowest, leftmost cell
-    glm::vec2 high{0, 0}; // upper-right corner of the highest, rightmost cell
-    glm::vec2 middle() const { return (low + high) * 0.5f; }
-};
-
-Bounds CellBounds(const std::vector<glm::ivec2>& cells) {
-    Bounds b;
-    if (cells.empty()) return b;
-    b.low = b.high = glm::vec2(cells.front());
-    for (glm::ivec2 c : cells) {
-        b.low = glm::min(b.low, glm::vec2(c));
-        b.high = glm::max(b.high, glm::vec2(c) + glm::vec2(1, 1));
-    }
-    return b;
-}
-
-bool IsWhole(float v) { return v == std::floor(v); }
-
 engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& art, int order, engine::Color color,
                                   blockbase& block) {
     auto& r = node.AddComponent<engine::SpriteRenderer>();
@@ -133,7 +114,7 @@ void AddAnimations(engine::Animator& animator, engine::GameObjectRef look,
 
 engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     const glm::vec2 center = BlockCenterOffset(data.cells);
-    const Bounds bounds = CellBounds(data.cells);
+    const CellBounds bounds = BoundsOf(data.cells);
 
     engine::GameObject& root = w.CreateObject("Block_" + data.id);
     auto& block = root.AddComponent<blockbase>();
@@ -212,16 +193,6 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
 }
 
 } // namespace
-
-glm::vec2 BlockCenterOffset(const std::vector<glm::ivec2>& cells) {
-    glm::vec2 middle = CellBounds(cells).middle();
-    // Both coordinates whole or both on halves; otherwise move the whole one
-    // half a unit down, onto the grid of cell centres.
-    const bool wholeX = IsWhole(middle.x), wholeY = IsWhole(middle.y);
-    if (wholeX && !wholeY) middle.x -= 0.5f;
-    if (wholeY && !wholeX) middle.y -= 0.5f;
-    return middle;
-}
 
 engine::Template BlockTemplate(const BlockData& block) {
     BlockData data = block;

@@ -1,17 +1,12 @@
 #pragma once
 // The game's content: scene builders registered by name, and the folder that
 // stage and block data are read from.
+#include "content/ContentError.h"
 #include "engine/core/World.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace content {
-
-// A content file with an error: the message names the file, the place and the field.
-struct ContentError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The content folder (stages.json, blocks.json); --content DIR replaces it.
 const std::string& ContentDir();

@@ -8,6 +8,7 @@
 #include "content/Art.h"
 #include "content/Content.h"
 #include "content/StageData.h"
+#include "content/StageLayout.h"
 #include "content/UiParts.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -44,10 +45,7 @@ constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
 // The canvas height, around its centre, of a world height.
 constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
 
-// Spawn roots: whole units x 0..9, y 12..16 (the area stops short of the next
-// unit, so aligning never reaches it). From y 12 no block reaches the board
-// at any quarter turn: a five-cell bar held by its middle reaches 1.5 down.
-constexpr engine::Rect kBornArea{0.0f, 12.0f, 9.9f, 4.9f};
+constexpr engine::Rect kBornArea{layout::kBornX, layout::kBornY, layout::kBornWidth, layout::kBornHeight};
 // The tray behind them: every waiting block, at its small size, lies inside.
 constexpr glm::vec2 kTrayCenter{5.0f, 14.85f};
 constexpr glm::vec2 kTraySize{11.4f, 5.7f};

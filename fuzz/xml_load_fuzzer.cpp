@@ -1,6 +1,6 @@
 // libFuzzer target for the XML loader: any bytes, loaded into each template
 // type, must be refused or give an object of that type, and never crash.
-// Built by scripts/fuzz-xml-load.sh (clang, AddressSanitizer, UBSan).
+// Built and run by fuzz/run.sh (clang, AddressSanitizer, UBSan).
 #include "lib/util/NewSerializeman.h"
 #include "tests/util/SerialTypes.h"
 

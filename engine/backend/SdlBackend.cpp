@@ -3,6 +3,7 @@
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/backend/SceneRenderer.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
@@ -20,6 +21,35 @@ namespace engine {
 namespace {
 
 constexpr glm::ivec2 kReference{750, 1334};
+
+// PNG bytes gathered in memory behind SDL's stream interface.
+std::string& BufferOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+Sint64 SDLCALL BufferSize(SDL_RWops* rw) { return Sint64(BufferOf(rw).size()); }
+Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asking where the end is: the encoder writes straight through.
+    return offset == 0 && whence != RW_SEEK_SET ? Sint64(BufferOf(rw).size()) : -1;
+}
+size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    BufferOf(rw).append(static_cast<const char*>(data), size * count);
+    return count;
+}
+int SDLCALL BufferClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->size = BufferSize;
+    rw->seek = BufferSeek;
+    rw->read = BufferRead;
+    rw->write = BufferWrite;
+    rw->close = BufferClose;
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
 
 // SDL's drivers that open no window anyone can see.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
@@ -101,6 +131,17 @@ bool SdlBackend::Impl::OpenHeadless() {
     return true;
 }
 
+namespace {
+// The display settings that were tried, for the message when none answers.
+std::string DisplaySettings() {
+    std::string out;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name))
+            out += fmt::format("{}{} is '{}'", out.empty() ? "" : ", ", name, value);
+    return out;
+}
+} // namespace
+
 bool SdlBackend::Impl::OpenWindow() {
     // With no display SDL falls back to a driver that draws nowhere; a player would see
     // nothing while the game runs on. Only someone who asked for such a driver gets it.
@@ -113,9 +154,8 @@ bool SdlBackend::Impl::OpenWindow() {
     libs.subsystems = SDL_INIT_VIDEO;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
-        return Fail(fmt::format("cannot open a window: no display answers (DISPLAY is '{}'); "
-                                "use --headless to run without one",
-                                display ? display : ""));
+        return Fail(fmt::format("cannot open a window: no display answers ({}); use --headless to run without one",
+                                DisplaySettings()));
     glm::ivec2 size{options.width, options.height};
     if (size.x <= 0 || size.y <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -291,9 +331,12 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath, std::string& error) 
     if (pngPath.empty()) return error = "no file name given for the screenshot", false;
     sdl::Surface shot = impl_->ReadFrame(error);
     if (!shot) return false;
-    if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0)
-        return error = fmt::format("cannot write '{}': {}", pngPath, IMG_GetError()), false;
-    return true;
+    // Encoded in memory, then written whole or not at all: a full disk leaves
+    // no cut picture behind and an older file as it was.
+    std::string png;
+    if (!EncodePng(shot.get(), png))
+        return error = fmt::format("cannot encode '{}': {}", pngPath, IMG_GetError()), false;
+    return WriteFileAtomically(pngPath, png, error);
 }
 
 bool SdlBackend::CaptureFrame(Texture& out, std::string& error) {

@@ -1,14 +1,31 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/TextEscape.h"
+
 #include <cstdio>
 
 namespace engine {
 namespace {
-std::vector<LogLine>& Store() {
-    static std::vector<LogLine> lines;
-    return lines;
+struct Store {
+    std::deque<LogLine> lines;
+    std::uint64_t dropped = 0;
+};
+Store& S() {
+    static Store store;
+    return store;
 }
 bool g_echo = false;
+
+// Valid UTF-8 and bounded, whatever the caller passed on from outside.
+std::string Clean(std::string_view text) {
+    std::string out = ValidUtf8(text.substr(0, Log::kMaxLineBytes));
+    if (text.size() <= Log::kMaxLineBytes) return out;
+    // Cut on a character boundary: drop a replacement that the cut itself made.
+    while (out.size() > Log::kMaxLineBytes - 3) out.pop_back();
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    return out + "...";
+}
 } // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -25,19 +42,31 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    Store().push_back({level, std::string(text)});
-    if (g_echo) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
+    Store& s = S();
+    s.lines.push_back({level, Clean(text)});
+    if (s.lines.size() > kCapacity) {
+        s.lines.pop_front();
+        ++s.dropped;
+    }
+    if (g_echo) {
+        const std::string& kept = s.lines.back().text;
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(kept.size()), kept.data());
+    }
 }
 
-const std::vector<LogLine>& Log::Lines() { return Store(); }
-void Log::Clear() { Store().clear(); }
+const std::deque<LogLine>& Log::Lines() { return S().lines; }
+std::uint64_t Log::Dropped() { return S().dropped; }
+void Log::Clear() {
+    S().lines.clear();
+    S().dropped = 0;
+}
 void Log::SetEcho(bool on) { g_echo = on; }
 
 bool Log::Contains(std::string_view text) { return Count(text) > 0; }
 
 int Log::Count(std::string_view text) {
     int n = 0;
-    for (auto& l : Store())
+    for (auto& l : S().lines)
         if (l.text == text) ++n;
     return n;
 }

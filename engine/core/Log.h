@@ -1,8 +1,12 @@
 #pragma once
-// The engine log: every line the game writes at information, warning or error level.
+// The engine log: the lines the game writes at information, warning or error
+// level. It keeps the most recent kCapacity lines and counts the ones it let
+// go, so a long session stays small in memory.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -12,18 +16,24 @@ const char* LogLevelName(LogLevel level);
 
 struct LogLine {
     LogLevel level = LogLevel::Info;
-    std::string text;
+    std::string text; // valid UTF-8, at most kMaxLineBytes bytes
 };
 
 class Log {
 public:
+    static constexpr std::size_t kCapacity = 10000;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Every line since start-up (or since Clear); tests and state dumps read it.
-    static const std::vector<LogLine>& Lines();
+    // The most recent lines since start-up (or since Clear), oldest first;
+    // tests and state dumps read it.
+    static const std::deque<LogLine>& Lines();
+    // Lines written since start-up (or Clear) that are no longer kept.
+    static std::uint64_t Dropped();
     static void Clear();
     // Echo lines to stderr as they are written (the windowed game does).
     static void SetEcho(bool on);

@@ -16,16 +16,22 @@ int RepeatCount(std::string_view f, std::size_t i) {
     return int(j - i);
 }
 
-std::string Pad(std::int64_t v, int width) { return fmt::format("{:0{}}", v, width); }
+std::string Pad(std::uint64_t v, int width) { return fmt::format("{:0{}}", v, width); }
+
+// The size of a span without its sign, also for the most negative one,
+// whose size no signed 64-bit number holds.
+std::uint64_t Magnitude(std::int64_t ticks) {
+    return ticks < 0 ? 0 - std::uint64_t(ticks) : std::uint64_t(ticks);
+}
 } // namespace
 
 std::string TimeSpan::ToString(std::string_view f) const {
-    const std::int64_t t = ticks_ < 0 ? -ticks_ : ticks_;
-    const std::int64_t days = t / TicksPerDay;
-    const std::int64_t hours = (t / TicksPerHour) % 24;
-    const std::int64_t minutes = (t / TicksPerMinute) % 60;
-    const std::int64_t seconds = (t / TicksPerSecond) % 60;
-    const std::int64_t fraction = t % TicksPerSecond;
+    const std::uint64_t t = Magnitude(ticks_);
+    const std::uint64_t days = t / TicksPerDay;
+    const std::uint64_t hours = (t / TicksPerHour) % 24;
+    const std::uint64_t minutes = (t / TicksPerMinute) % 60;
+    const std::uint64_t seconds = (t / TicksPerSecond) % 60;
+    const std::uint64_t fraction = t % TicksPerSecond;
     std::string out;
     for (std::size_t i = 0; i < f.size();) {
         const char c = f[i];
@@ -40,7 +46,7 @@ std::string TimeSpan::ToString(std::string_view f) const {
         case 'm':
         case 's': {
             if (n > 2) throw std::invalid_argument("bad time span format");
-            const std::int64_t v = c == 'h' ? hours : c == 'm' ? minutes : seconds;
+            const std::uint64_t v = c == 'h' ? hours : c == 'm' ? minutes : seconds;
             out += Pad(v, n);
             i += n;
             break;
@@ -48,7 +54,7 @@ std::string TimeSpan::ToString(std::string_view f) const {
         case 'f':
         case 'F': {
             if (n > 7) throw std::invalid_argument("bad time span format");
-            std::int64_t v = fraction;
+            std::uint64_t v = fraction;
             for (int k = n; k < 7; ++k) v /= 10;
             std::string digits = Pad(v, n);
             if (c == 'F')
@@ -81,9 +87,9 @@ std::string TimeSpan::ToString(std::string_view f) const {
 }
 
 std::string TimeSpan::ToString() const {
-    const std::int64_t t = ticks_ < 0 ? -ticks_ : ticks_;
+    const std::uint64_t t = Magnitude(ticks_);
     std::string out = ticks_ < 0 ? "-" : "";
-    const std::int64_t days = t / TicksPerDay;
+    const std::uint64_t days = t / TicksPerDay;
     if (days != 0) out += fmt::format("{}.", days);
     out += fmt::format("{:02}:{:02}:{:02}", (t / TicksPerHour) % 24, (t / TicksPerMinute) % 60,
                        (t / TicksPerSecond) % 60);

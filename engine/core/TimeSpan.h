@@ -2,6 +2,7 @@
 // A signed duration in 100-nanosecond ticks, with the custom text formats the
 // game's labels use ("mm\.ss", "hh", "dd", "ss", ...).
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,19 @@ public:
     double TotalHours() const { return double(ticks_) / TicksPerHour; }
     double TotalDays() const { return double(ticks_) / TicksPerDay; }
 
-    constexpr TimeSpan operator-(TimeSpan o) const { return TimeSpan(ticks_ - o.ticks_); }
-    constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(ticks_ + o.ticks_); }
-    constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
+    // Spans beyond the 64-bit range of ticks throw std::overflow_error, as the
+    // platform's do; they never wrap.
+    constexpr TimeSpan operator-(TimeSpan o) const {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(ticks_, o.ticks_, &r)) throw std::overflow_error("time span out of range");
+        return TimeSpan(r);
+    }
+    constexpr TimeSpan operator+(TimeSpan o) const {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(ticks_, o.ticks_, &r)) throw std::overflow_error("time span out of range");
+        return TimeSpan(r);
+    }
+    constexpr TimeSpan operator-() const { return TimeSpan() - *this; }
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
     // Custom format: d..dddddddd, h/hh, m/mm, s/ss, f..fffffff, F..FFFFFFF, quoted

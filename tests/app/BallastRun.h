@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace runtest {
@@ -33,10 +37,10 @@ inline std::string ReadFile(const fs::path& p) {
 class BallastRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The process id keeps two runs of the same test (another checkout's, say) apart.
-        dir_ = fs::temp_directory_path() /
-               ("ballast-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(getpid()));
+        // The process id keeps suites that run side by side (other builds, other
+        // checkouts) out of each other's folders.
+        dir_ = fs::temp_directory_path() / ("ballast-run-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -55,6 +59,29 @@ protected:
                                 err.string() + "'";
         const int status = std::system(cmd.c_str());
         RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.stdoutText = ReadFile(out);
+        r.stderrText = ReadFile(err);
+        return r;
+    }
+
+    // Starts the command, lets it run for a while, then sends `signal` and
+    // waits for it to end.
+    RunResult RunUntilSignal(const std::string& args, int signal) {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string cmd =
+            "exec '" + std::string(BALLAST_BINARY) + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        RunResult r;
+        if (pid < 0) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.stdoutText = ReadFile(out);
         r.stderrText = ReadFile(err);

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -23,15 +24,41 @@ TEST(CommandLine, ReadsTheRunOptions) {
     EXPECT_EQ(r.options.dumpPath, "-");
 }
 
-TEST(CommandLine, BadArgumentsGiveOneMessageAndExitCode2) {
-    const std::vector<std::vector<const char*>> cases = {
-        {"--frames", "0"},          {"--frames", "many"},          {"--screen", "big"},
-        {"--screen", "10x10"},      {"--replay", "/no/such/file"}, {"--content", "/no/such/dir"},
-        {"--screenshot", "out.jpg"}, {"--unknown"},
+TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string message; // a part of it
     };
-    for (auto& c : cases) {
-        auto r = Parse(c);
-        EXPECT_EQ(r.exitCode, 2) << c[0];
-        EXPECT_NE(r.message.find("ballast:"), std::string::npos) << r.message;
+    const Case cases[] = {
+        {{"--frames", "0"}, "--frames: expected a whole number from 1 to 1000000000, got '0'"},
+        {{"--frames", "many"}, "--frames: 'many' is not a number"},
+        {{"--frames", "abc"}, "--frames: 'abc' is not a number"},
+        {{"--frames", "99999999999"}, "from 1 to 1000000000"},
+        {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 18446744073709551615, got '-1'"},
+        {{"--seed", "18446744073709551616"}, "got '18446744073709551616'"},
+        {{"--seed", "1e3"}, "--seed: '1e3' is not a number"},
+        {{"--dump-state", "--headless"}, "--dump-state: expected a value, got the option '--headless'"},
+        {{"--screenshot", "--frames"}, "got the option '--frames'"},
+        {{"--screen", "big"}, "--screen"},
+        {{"--screen", "10x10"}, "--screen"},
+        {{"--replay", "/no/such/file"}, "/no/such/file"},
+        {{"--content", "/no/such/dir"}, "/no/such/dir"},
+        {{"--screenshot", "out.jpg"}, ".png"},
+        {{"--screenshot", "a\nb.jpg"}, "got 'a\\nb.jpg'"}, // a newline in a value does not split the line
+        {{"--unknown"}, "--unknown"},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        EXPECT_EQ(r.message.rfind("ballast: ", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
     }
+}
+
+TEST(CommandLine, TheWidestSeedAndADashForStandardOutputAreTaken) {
+    auto r = Parse({"--seed", "18446744073709551615", "--dump-state", "-"});
+    ASSERT_EQ(r.exitCode, -1) << r.message;
+    EXPECT_EQ(*r.options.seed, 18446744073709551615u);
+    EXPECT_EQ(r.options.dumpPath, "-");
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -26,8 +27,23 @@
 
 namespace {
 
-constexpr int kFrames = 100000;
-constexpr std::uint64_t kGameSeed = 20261222;
+// BALLAST_RANDOM_PLAY=FRAMES[:SEED] runs a longer soak on demand, for example
+// BALLAST_RANDOM_PLAY=1000000:7; CI plays the default.
+struct PlayLength {
+    int frames = 100000;
+    std::uint64_t seed = 20261222;
+};
+
+PlayLength FromEnvironment() {
+    PlayLength p;
+    const char* setting = std::getenv("BALLAST_RANDOM_PLAY");
+    if (!setting || !*setting) return p;
+    const std::string text = setting;
+    const std::size_t colon = text.find(':');
+    p.frames = std::stoi(text.substr(0, colon));
+    if (colon != std::string::npos) p.seed = std::stoull(text.substr(colon + 1));
+    return p;
+}
 constexpr std::uint32_t kPlayerSeed = 4242;
 
 // Error lines the game writes in normal play: a further finger lifted while a
@@ -291,7 +307,10 @@ std::int32_t StageNumber() {
 } // namespace
 
 TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
-    engine::testing::TestWorld tw(kGameSeed);
+    const PlayLength length = FromEnvironment();
+    const int frames = length.frames;
+    RecordProperty("seed", std::to_string(length.seed));
+    engine::testing::TestWorld tw(length.seed);
     content::RegisterScenes(tw.world);
     tw.world.LoadSceneAsync("Title");
     RandomPlayer player(tw);
@@ -302,7 +321,7 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
     int stagesStarted = 0, stagesEnded = 0, timeUps = 0;
     bool endCounted = false, timeUpCounted = false;
 
-    for (int frame = 1; frame <= kFrames; ++frame) {
+    for (int frame = 1; frame <= frames; ++frame) {
         tw.Frame();
         const std::string scene = tw.world.activeSceneName();
 
@@ -355,7 +374,7 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
         player.Act(s);
     }
 
-    std::cout << "[ RandomPlay ] " << kFrames << " frames: " << stagesStarted << " stages started ("
+    std::cout << "[ RandomPlay ] " << frames << " frames, seed " << length.seed << ": " << stagesStarted << " stages started ("
               << stagesReached.size() << " different), " << stagesEnded << " ended with every block at rest, "
               << timeUps << " timed up\n";
     RecordProperty("stagesStarted", stagesStarted);

@@ -42,6 +42,9 @@ TEST(Replay, RejectsMalformedLinesWithTheirLineNumber) {
         {"5 move 1 world 1 nan", "finite"},
         {"5 up", "takes"},
         {"5 send Title", "takes"},
+        {"2147483647 up 0", "from 1 to 1000000000"}, // a frame no run reaches
+        {"1000000001 up 0", "from 1 to 1000000000"},
+        {"5 jump\x1B[2J \xFF", "unknown command 'jump\\x1B[2J'"}, // terminal controls are escaped
     };
     for (auto [line, expected] : cases) {
         std::istringstream in(std::string("1 up 0\n") + line + "\n");
@@ -52,6 +55,23 @@ TEST(Replay, RejectsMalformedLinesWithTheirLineNumber) {
             const std::string what = e.what();
             EXPECT_NE(what.find("bad.replay:2:"), std::string::npos) << what;
             EXPECT_NE(what.find(expected), std::string::npos) << what;
+            EXPECT_EQ(what.find_first_of("\n\x1B\xFF"), std::string::npos) << what;
         }
     }
+}
+
+TEST(Replay, AHugeBadLineIsQuotedShort) {
+    std::istringstream in("7 fly " + std::string(10'000'000, 'x') + "\n");
+    try {
+        ParseReplay(in, "big.replay");
+        FAIL();
+    } catch (const ReplayError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 1000u);
+        EXPECT_NE(std::string(e.what()).find("(10000006 bytes in all)"), std::string::npos);
+    }
+}
+
+TEST(Replay, TheLastFrameARunReachesIsTaken) {
+    std::istringstream in("1000000000 up 0\n");
+    EXPECT_EQ(ParseReplay(in, "r.txt").front().frame, 1000000000);
 }

@@ -79,6 +79,10 @@ TEST_F(BallastRun, BadInputStopsWithOneMessageAndExitCode2) {
     r = Run("--headless --scene Nowhere");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("Nowhere"), std::string::npos) << r.stderrText;
+    r = Run("--headless --scene 'No\nwhere'"); // a newline in the name does not split the message
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("no scene named 'No\\nwhere'"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
 
     const fs::path content = dir_ / "content";
     fs::create_directories(content);
@@ -115,4 +119,100 @@ TEST_F(BallastRun, WindowWithoutADisplayStopsWithOneMessage) {
         << r.stderrText;
     EXPECT_NE(r.stderrText.find("--headless"), std::string::npos) << r.stderrText;
     EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+}
+
+TEST_F(BallastRun, UnreadableInputFilesAreRefusedWithOneLine) {
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content);
+    fs::copy_file(fs::path(BALLAST_SOURCE_DIR) / "content" / "stages.json", content / "stages.json");
+    fs::create_symlink("/dev/zero", content / "blocks.json"); // would grow without end
+    const fs::path fifo = dir_ / "fifo.replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0); // would wait for a writer for ever
+    const fs::path lateFrame = File("late.replay", "2147483647 up 0\n");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--replay /proc/self/mem", "ballast: bad replay: the replay file '/proc/self/mem' cannot be read"},
+        {"--replay /dev/zero", "is not a regular file"},
+        {"--replay '" + fifo.string() + "'", "is not a regular file"},
+        {"--content '" + content.string() + "'", "blocks.json: is not a regular file"},
+        {"--replay '" + lateFrame.string() + "'", "the frame must be a whole number from 1 to 1000000000"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run("--headless " + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << ": " << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << ": " << r.stderrText;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    }
+}
+
+TEST_F(BallastRun, ReplayTextThatIsNotUtf8StillGivesTheDump) {
+    const nlohmann::json dump = Play("1 send * \xFF\n2 send Title \xC0\xA0\n", 3);
+    ASSERT_TRUE(dump.contains("log"));
+    EXPECT_TRUE(HasLogLine(dump, "replay line 1: no active object '*' exposes '\\xFF'")) << dump["log"].dump();
+    EXPECT_EQ(dump["logDropped"], 0);
+}
+
+TEST_F(BallastRun, OutputsThatCannotBeWrittenAreRefusedBeforeTheFirstFrame) {
+    fs::create_directories(dir_ / "folder.json");
+    fs::create_symlink("/dev/full", dir_ / "full.png");
+    const std::string missing = (dir_ / "no" / "such" / "out.json").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"--dump-state '" + missing + "'", "ballast: --dump-state: cannot write"},
+        {"--dump-state '" + (dir_ / "folder.json").string() + "'", "is a folder"},
+        {"--dump-state /proc/x", "cannot write '/proc/x'"},
+        {"--dump-state /dev/full", "is not a regular file"},
+        {"--screenshot '" + (dir_ / "full.png").string() + "'", "ballast: --screenshot: "},
+        {"--screenshot '" + (dir_ / "no" / "shot.png").string() + "'", "does not exist"},
+    };
+    for (const auto& [args, message] : cases) {
+        // Far more frames than the test waits for: only a refusal up front ends it at once.
+        RunResult r = Run("--headless --frames 1000000000 " + args);
+        EXPECT_EQ(r.exitCode, 2) << args << ": " << r.stderrText;
+        EXPECT_NE(r.stderrText.find(message), std::string::npos) << args << ": " << r.stderrText;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    }
+}
+
+TEST_F(BallastRun, AWriteThatFailsAtTheEndLeavesTheOldFileWithOneMessage) {
+    const fs::path dump = File("dump.json", "old");
+    const fs::path png = File("shot.png", "old");
+    // A file size limit of 512 bytes makes the writes fail the way a full disk does.
+    const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
+    RunResult r = Run("--headless --frames 3 --dump-state '" + dump.string() + "'", limit);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("ballast: --dump-state: cannot write '" + dump.string() + "': File too large"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(ReadFile(dump), "old");
+    r = Run("--headless --frames 3 --screenshot '" + png.string() + "'", limit);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("ballast: --screenshot: cannot write"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(ReadFile(png), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4) // no temporary file left
+        << "dump.json, shot.png, stdout.txt, stderr.txt";
+}
+
+TEST_F(BallastRun, StopSignalsEndAHeadlessRunAfterItsFrameWithItsOutputs) {
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+        const fs::path dump = dir_ / (std::string(name) + ".json"), png = dir_ / (std::string(name) + ".png");
+        const RunResult r = RunUntilSignal("--headless --frames 1000000000 --dump-state '" + dump.string() +
+                                               "' --screenshot '" + png.string() + "'",
+                                           signal);
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.stderrText;
+        EXPECT_NE(r.stderrText.find(std::string("ballast: ") + name + ": stopped after frame "), std::string::npos)
+            << r.stderrText;
+        const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+        ASSERT_FALSE(state.is_discarded()) << name;
+        EXPECT_GT(state["frame"].get<int>(), 1) << name;
+        EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG") << name;
+    }
+}
+
+TEST_F(BallastRun, WindowWithOnlyAWaylandDisplayNamesIt) {
+    RunResult r = Run("--frames 3", "env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=ballast-nowhere ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("WAYLAND_DISPLAY is 'ballast-nowhere'"), std::string::npos) << r.stderrText;
 }

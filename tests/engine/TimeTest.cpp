@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <stdexcept>
 
 using namespace engine;
 
@@ -84,6 +86,18 @@ TEST(TimeSpan, ComponentsAndDefaultTextOfNegativeSpans) {
     EXPECT_DOUBLE_EQ(TimeSpan(0, 1, 30).TotalMinutes(), 1.5);
 }
 
+TEST(TimeSpan, TheWidestSpansFormatAndArithmeticBeyondThemIsRefused) {
+    const TimeSpan min(std::numeric_limits<std::int64_t>::min());
+    const TimeSpan max(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(min.ToString(), "-10675199.02:48:05.4775808");
+    EXPECT_EQ(max.ToString(), "10675199.02:48:05.4775807");
+    EXPECT_EQ(min.ToString("dddddddd\\.hh\\:mm\\:ss\\.fffffff"), "10675199.02:48:05.4775808");
+    EXPECT_THROW(-min, std::overflow_error);
+    EXPECT_THROW(max + TimeSpan(1), std::overflow_error);
+    EXPECT_THROW(min - TimeSpan(1), std::overflow_error);
+    EXPECT_EQ((-max).Ticks(), min.Ticks() + 1);
+}
+
 TEST(Random, FloatRangeReachesBothEndsAndIntRangeNeverItsUpperEnd) {
     engine::testing::TestWorld tw(7);
     std::set<int> ints;
@@ -112,6 +126,24 @@ TEST(Random, SameSeedSameSequence) {
     };
     EXPECT_EQ(draw(42), draw(42));
     EXPECT_NE(draw(42), draw(43));
+}
+
+TEST(Log, KeepsTheMostRecentLinesValidAndBoundedAndCountsTheRest) {
+    engine::testing::TestWorld tw;
+    const std::size_t written = Log::kCapacity + 2500;
+    for (std::size_t i = 0; i < written; ++i) Log::Info("move " + std::to_string(i));
+    ASSERT_EQ(Log::Lines().size(), Log::kCapacity);
+    EXPECT_EQ(Log::Dropped(), 2500u);
+    EXPECT_EQ(Log::Lines().front().text, "move 2500");
+    EXPECT_EQ(Log::Lines().back().text, "move " + std::to_string(written - 1));
+
+    Log::Warning("replay names \xFF\xC0\xA0 and \xE3\x80"); // a stray byte, an overlong form, a cut character
+    EXPECT_EQ(Log::Lines().back().text, "replay names \uFFFD\uFFFD\uFFFD and \uFFFD\uFFFD");
+    Log::Error(std::string(3 * Log::kMaxLineBytes, 'x'));
+    EXPECT_LE(Log::Lines().back().text.size(), Log::kMaxLineBytes);
+    EXPECT_TRUE(Log::Lines().back().text.ends_with("..."));
+    Log::Clear();
+    EXPECT_EQ(Log::Dropped(), 0u);
 }
 
 TEST(Log, CapturesLevelsAndTextInOrder) {

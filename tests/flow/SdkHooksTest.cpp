@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
 
 namespace analytics = engine::sdk::Analytics;
 namespace social = engine::sdk::Social;
@@ -106,7 +108,7 @@ TEST_F(FlowTest, ProgressionEventsAreWrittenOnlyWhenAFileIsNamed) {
     StartAt("Title");
     RunUntilInitialized();
     Manager()->RequestEvent("stage", "1");
-    const auto path = std::filesystem::temp_directory_path() / "ballast_progression_test.jsonl";
+    const auto path = std::filesystem::temp_directory_path() / ("ballast_progression_test_" + std::to_string(getpid()) + ".jsonl");
     std::filesystem::remove(path);
     analytics::Configure(WritingTo(path.string()));
     Manager()->RequestEvent("stage", "2");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace render_test;
 
@@ -17,7 +18,7 @@ class ScreenshotTest : public RenderTest {
 protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                                 ("ballast_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 ("ballast_shot_" + std::to_string(getpid()) +
                                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 

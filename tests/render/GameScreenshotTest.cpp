@@ -1,6 +1,6 @@
 // The real scenes drawn headless through the software renderer, checked by
 // what a player has to see: colours and ink where things stand, not golden
-// images. Every shot is written to the test's temporary folder for review;
+// images. A failing test leaves its shots in the temporary folder for review;
 // with BALLAST_UPDATE_SCREENSHOTS=1 the README pictures in docs/screenshots
 // are rewritten too.
 #include "content/Art.h"
@@ -29,6 +29,7 @@
 #include <glm/geometric.hpp>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -77,11 +78,12 @@ protected:
         std::string why;
         ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string folder = std::string(info->test_suite_name()) + "_" + info->name();
+        std::string folder = std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name();
         for (char& c : folder)
             if (c == '/') c = '_';
         const auto dir = std::filesystem::temp_directory_path() / "ballast_screenshots" / folder;
         std::filesystem::create_directories(dir);
+        shotDir_ = dir;
         const auto path = dir / (name + ".png");
         ASSERT_TRUE(backend->SaveScreenshot(path.string(), why)) << why;
         RecordProperty(name, path.string());
@@ -91,6 +93,15 @@ protected:
             std::filesystem::create_directories(docs);
             ASSERT_TRUE(backend->SaveScreenshot((docs / (readme + ".png")).string(), why)) << why;
         }
+    }
+
+    // The shots are kept for review when the test fails; a passing test leaves
+    // nothing in the temporary folder.
+    void TearDown() override {
+        if (shotDir_.empty() || HasFailure()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(shotDir_, ec);
+        std::filesystem::remove(shotDir_.parent_path(), ec); // only once it is empty
     }
 
     Rgba At(int x, int y) const { return Unpack(frame.Get(x, y)); }
@@ -191,6 +202,7 @@ protected:
     engine::testing::TestWorld tw;
     std::unique_ptr<engine::SdlBackend> backend;
     engine::Texture frame;
+    std::filesystem::path shotDir_; // where this test's shots went
 };
 
 TEST_F(GameScreenshot, TitleShowsItsNameHighAndTheStartPromptLow) {

@@ -1,6 +1,7 @@
 // Loading and checking blocks.json and stages.json, and the shipped stages.
 #include "content/Content.h"
 #include "content/StageData.h"
+#include "engine/core/TextEscape.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -38,8 +40,28 @@ TEST_P(BadContent, OneClearMessageNamingFileAndField) {
         const std::string what = e.what();
         EXPECT_NE(what.find(c.stages ? "data/stages.json: " : "data/blocks.json: "), std::string::npos) << what;
         for (const auto& part : c.expected) EXPECT_NE(what.find(part), std::string::npos) << what;
+        // Whatever the file holds, the message is one short line of valid UTF-8.
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        EXPECT_LT(what.size(), 1000u) << what.substr(0, 1000);
+        EXPECT_EQ(engine::ValidUtf8(what), what);
     }
 }
+
+// Inputs too big to write out by hand.
+std::string Nested(int depth) { return "{ \"blocks\": " + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + " }"; }
+std::string Repeated(const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out;
+}
+const std::string kDeep = Nested(100000);
+const std::string kManyCells =
+    R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [)" + Repeated("[0,0]", 26) + "] } ] }";
+const std::string kCrowdedStage =
+    R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": [)" + Repeated("\"bar\"", 101) + "] } ] }";
+const std::string kManyStages =
+    R"({ "stages": [)" + Repeated(R"({ "minute": 1, "second": 0, "blocks": ["bar"] })", 1001) + "] }";
+const std::string kHugeWeight = R"({ "blocks": [ { "id": "a", "weight": ")" + std::string(10'000'000, '7') + R"(", "cells": [[0,0]] } ] })";
 
 const char* kOneStage = R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": ["bar"] } ] })";
 
@@ -101,7 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 2.5, "blocks": ["bar"] } ] })",
                 {"field \"second\"", "2.5"}},
         BadCase{"missing minutes", kGoodBlocks, R"({ "stages": [ { "second": 10, "blocks": ["bar"] } ] })",
-                {"stages[0]", "field \"minute\"", "missing"}}),
+                {"stages[0]", "field \"minute\"", "missing"}},
+        // Numbers beyond double range, deep nesting and sheer size.
+        BadCase{"cell beyond double range", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[1e400,0]] } ] })",
+                nullptr, {"number overflow", "1e400"}},
+        BadCase{"minutes beyond double range", kGoodBlocks,
+                R"({ "stages": [ { "id": "s1", "minute": 1e999, "second": 0, "blocks": ["bar"] } ] })",
+                {"number overflow"}},
+        BadCase{"nesting of 100000 levels", kDeep.c_str(), nullptr, {"nested deeper than 32 levels"}},
+        BadCase{"26 cells", kManyCells.c_str(), nullptr, {"field \"cells\"", "26 cells", "at most 25"}},
+        BadCase{"101 blocks in a stage", kGoodBlocks, kCrowdedStage.c_str(),
+                {"(id \"s1\")", "field \"blocks\"", "101 blocks", "at most 100"}},
+        BadCase{"1001 stages", kGoodBlocks, kManyStages.c_str(), {"field \"stages\"", "1001 stages"}},
+        BadCase{"ten-megabyte weight", kHugeWeight.c_str(), nullptr, {"field \"weight\"", "bytes in all"}},
+        // Blocks that could never be placed or that would wait on the board.
+        BadCase{"cell reaching the board at spawn", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0,-2]] } ] })",
+                nullptr, {"field \"cells\"", "[0, -2]", "reach the board from the spawn area"}},
+        BadCase{"cells six units wide", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[5,0]] } ] })",
+                nullptr, {"field \"cells\"", "within 5 units"}},
+        BadCase{"cells too far only once turned", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[4,0],[4,4]] } ] })",
+                nullptr, {"after 1 turns"}},
+        // Text that would break the message apart.
+        BadCase{"id with a newline", "{ \"blocks\": [ { \"id\": \"a\\nb\", \"weight\": \"9\", \"cells\": [[0,0]] } ] }",
+                nullptr, {"(id \"a\\nb\")", "field \"weight\""}},
+        BadCase{"raw byte FF", "{ \"blocks\": [ \xFF ] }", nullptr, {"\\xFF"}}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string name = info.param.label;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -122,6 +167,9 @@ TEST(BlockData, GoodFilesGiveTheirValues) {
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0].second, 45);
     EXPECT_EQ(stages[0].blocks, (std::vector<std::string>{"dot", "bar", "dot"}));
+    // A cell one row below the root still waits above the board at the lowest spawn place.
+    EXPECT_NO_THROW(content::ParseBlocks(R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,-1],[0,0]] } ] })",
+                                         "blocks.json"));
 }
 
 // A scratch content folder, removed afterwards.
@@ -129,7 +177,7 @@ struct ScratchDir {
     std::filesystem::path path;
     ScratchDir() {
         path = std::filesystem::temp_directory_path() /
-               ("ballast_blockdata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("ballast_blockdata_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);

@@ -29,6 +29,16 @@ TEST(StringExtensions, IsNullorSpace) {
         {" a ", false},
         {" \u0301", true},  // a space with a combining mark is still one blank element
         {"\xFF ", false},   // a malformed byte is a character, not a blank
+        // Combining marks of every script attach to the space before them.
+        {" \u093C", true},
+        {" \u0E38", true},
+        {" \u05C1", true},
+        {" \U0001D165", true},
+        {"a\u200D ", false},              // a joiner joins emoji, not a letter and a space
+        {std::string("\0\u0301", 3), false}, // a mark after NUL stands alone
+        {"\xC0\xA0", false},             // an overlong space is not a space
+        {"\xE0\x80\xA0", false},
+        {"\xED\xA0\x80 ", false},        // nor is an encoded surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -46,4 +56,7 @@ TEST(StringExtensions, TextElementsJoinMarksAndSequences) {
     EXPECT_EQ(StringExtensions::TextElementCount("\r\n"), 1);
     EXPECT_EQ(StringExtensions::TextElementCount("ab"), 2);
     EXPECT_EQ(StringExtensions::TextElementCount("\xE3\x80"), 2); // truncated: each byte alone
+    EXPECT_EQ(StringExtensions::TextElementCount("\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8"), 2); // two flags
+    EXPECT_EQ(StringExtensions::TextElementCount("\u1100\u1161\u11A8"), 1); // a Hangul syllable in parts
+    EXPECT_EQ(StringExtensions::CountChar("\xC0\xA0", U' '), 0);
 }

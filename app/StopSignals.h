@@ -1,0 +1,19 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP ask a run to stop after its current frame, so
+// that it still writes the outputs it was asked for. A second signal of the
+// same kind ends the process at once.
+namespace app {
+
+class StopSignals {
+public:
+    StopSignals();  // installs the handlers
+    ~StopSignals(); // puts the earlier handlers back
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The signal that asked to stop, 0 while none has.
+    static int Received();
+    static const char* Name(int signal);
+};
+
+} // namespace app
