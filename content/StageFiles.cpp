@@ -179,12 +179,14 @@ void CheckShape(const std::vector<glm::ivec2>& cells, const Place& place) {
     // Roots stand on whole units from the lowest row of the spawn area up, and a
     // held block can turn there: at no quarter turn may a cell centre lie on the board.
     const float lowestRoot = std::floor(layout::kBornY + 0.0001f);
-    for (int turn = 0; turn < 4; ++turn)
-        for (glm::vec2 c : TurnedCellCentres(cells, turn))
-            if (lowestRoot + c.y < float(layout::kBoardRows))
-                place.Fail("cells", fmt::format("after {} quarter turns a cell would reach the board from the "
-                                                "spawn area; no cell centre may lie more than {} units below the root",
-                                                turn, lowestRoot - float(layout::kBoardRows)));
+    for (int turn = 0; turn < 4; ++turn) {
+        const std::vector<glm::vec2> centres = TurnedCellCentres(cells, turn);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (lowestRoot + centres[i].y < float(layout::kBoardRows))
+                place.Fail("cells", fmt::format("the cell [{}, {}] would reach the board from the spawn area after {} "
+                                                "quarter turns; no cell centre may lie more than {} units below the root",
+                                                cells[i].x, cells[i].y, turn, lowestRoot - float(layout::kBoardRows)));
+    }
 }
 
 } // namespace

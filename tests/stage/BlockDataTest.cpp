@@ -137,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"1001 stages", kGoodBlocks, kManyStages.c_str(), {"field \"stages\"", "1001 stages"}},
         BadCase{"ten-megabyte weight", kHugeWeight.c_str(), nullptr, {"field \"weight\"", "bytes in all"}},
         // Blocks that could never be placed or that would wait on the board.
-        BadCase{"cell reaching the board at spawn", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0,-2]] } ] })",
-                nullptr, {"field \"cells\"", "[0, -2]", "reach the board from the spawn area"}},
+        BadCase{"cell reaching the board at spawn", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0,-3]] } ] })",
+                nullptr, {"field \"cells\"", "[0, -3]", "reach the board from the spawn area after 0 quarter turns"}},
+        BadCase{"cell reaching the board only once turned", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[-3,0],[0,0],[3,0]] } ] })",
+                nullptr, {"field \"cells\"", "reach the board from the spawn area after 1 quarter turns"}},
         BadCase{"cells six units wide", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[5,0]] } ] })",
                 nullptr, {"field \"cells\"", "within 5 units"}},
         BadCase{"cells too far only once turned", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[4,0],[4,4]] } ] })",
