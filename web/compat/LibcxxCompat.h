@@ -1,7 +1,8 @@
 #pragma once
 // What the web build's standard library (libc++ 13, shipped with emscripten 3.1.6) lacks
 // and the game uses. The forwarding headers in include/ (<coroutine>, <stop_token>,
-// <charconv>) pull this in, so shared code includes the standard names on both builds.
+// <thread>, <charconv>) pull this in, so shared code includes the standard names on both
+// builds.
 // Only the web build puts include/ on its path; desktop builds never see this file.
 #include <version>
 
