@@ -5,6 +5,8 @@
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "content/Content.h"
+#include "content/DebugOverlay.h"
+#include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Social.h"
+#include "engine/sound/Sound.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -34,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 struct Game {
     engine::World world;
     std::unique_ptr<engine::SdlBackend> backend;
+    std::unique_ptr<engine::SdlAudio> audio;
     Clock::time_point start, previous;
     int frame = 0;
     // Main-thread time spent in Frame, for measuring (read by ballast_frame_stats_json).
@@ -113,6 +117,9 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(true);
     engine::Random::InitState(options.seed.value_or(std::uint64_t(Clock::now().time_since_epoch().count())));
     content::SetContentDir("/content"); // the page's preloaded files
+    content::SetDebugOverlay(options.debug);
+    engine::Sound::Reset();
+    engine::Sound::SetMuted(options.mute);
     engine::sdk::Analytics::Reset();
     engine::sdk::Social::Reset();
 
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!g.world.HasScene(options.scene)) {
-        Stop(fmt::format("no scene named '{}' (scenes: Title, Stage02, Result)", options.scene));
+        Stop(fmt::format("no scene named '{}' (scenes: Title, Stage02, Result, Sketch)", options.scene));
         return 2;
     }
 
@@ -136,6 +143,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     g.world.onRender = [](engine::World& w) { g_game->backend->Render(w); };
+    // Cameras that scene code renders by hand (render targets) draw at once.
+    g.world.onRenderCamera = [](engine::World& w, engine::Camera& c) { g_game->backend->RenderCamera(w, c); };
+    g.backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
+    // Sound through SDL2_mixer into the page's Web Audio; without an audio device SdlAudio
+    // logs one line and the game plays silent. M mutes, as in a window.
+    g.audio = std::make_unique<engine::SdlAudio>();
+    if (g.audio->ok()) engine::Sound::SetPlayer([](engine::Sound::Effect e) { g_game->audio->Play(e); });
     // A hidden page (another tab, the phone locked) stops game time as a hidden window does.
     g.backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     // A hidden page gets no more frames, so its events would wait until it is shown again:
