@@ -73,6 +73,24 @@ void Frame() {
     else g.busyMs += emscripten_get_now() - began, ++g.busyFrames; // the first frame is start-up
 }
 
+// Makes the page's audio context before SDL does, which then uses it. A browser with Web
+// Audio but no device to play on may throw from `new AudioContext()`, and a JavaScript error
+// would end the game: returns why it failed, or "" when the context is there.
+std::string MakeAudioContext() {
+    char why[256] = "";
+    EM_ASM({
+        try {
+            var Context = window.AudioContext || window.webkitAudioContext;
+            if (!Context) return; // SDL says so itself
+            Module.SDL2 = Module.SDL2 || {};
+            if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new Context();
+        } catch (e) {
+            stringToUTF8(String(e && e.message || e), $0, $1);
+        }
+    }, why, int(sizeof why));
+    return why;
+}
+
 } // namespace
 
 // The page's test and its measurements read the game through these.
@@ -146,10 +164,14 @@ int main(int argc, char** argv) {
     // Cameras that scene code renders by hand (render targets) draw at once.
     g.world.onRenderCamera = [](engine::World& w, engine::Camera& c) { g_game->backend->RenderCamera(w, c); };
     g.backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
-    // Sound through SDL2_mixer into the page's Web Audio; without an audio device SdlAudio
-    // logs one line and the game plays silent. M mutes, as in a window.
-    g.audio = std::make_unique<engine::SdlAudio>();
-    if (g.audio->ok()) engine::Sound::SetPlayer([](engine::Sound::Effect e) { g_game->audio->Play(e); });
+    // Sound through SDL2_mixer into the page's Web Audio. Without an audio device the game
+    // logs one line (SdlAudio's own, or the same here) and plays silent. M mutes, as in a window.
+    if (const std::string why = MakeAudioContext(); !why.empty()) {
+        engine::Log::Warning(fmt::format("Sound: no audio device ({}); the game plays silent", why));
+    } else {
+        g.audio = std::make_unique<engine::SdlAudio>();
+        if (g.audio->ok()) engine::Sound::SetPlayer([](engine::Sound::Effect e) { g_game->audio->Play(e); });
+    }
     // A hidden page (another tab, the phone locked) stops game time as a hidden window does.
     g.backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     // A hidden page gets no more frames, so its events would wait until it is shown again:
