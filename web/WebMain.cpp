@@ -21,6 +21,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -40,8 +41,9 @@ struct Game {
     std::unique_ptr<engine::SdlAudio> audio;
     Clock::time_point start, previous;
     int frame = 0;
-    // Main-thread time spent in Frame, for measuring (read by ballast_frame_stats_json).
-    double busyMs = 0;
+    // Main-thread time spent in Frame, its sum and longest, for measuring (read by
+    // ballast_frame_stats_json).
+    double busyMs = 0, longestMs = 0;
     int busyFrames = 0;
 };
 
@@ -69,8 +71,12 @@ void Frame() {
         Stop(fmt::format("the game stopped at frame {}: {}", engine::Time::frameCount(), e.what()));
         return;
     }
-    if (g.frame == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
-    else g.busyMs += emscripten_get_now() - began, ++g.busyFrames; // the first frame is start-up
+    if (g.frame == 1) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        return; // start-up, not counted
+    }
+    const double ms = emscripten_get_now() - began;
+    g.busyMs += ms, g.longestMs = std::max(g.longestMs, ms), ++g.busyFrames;
 }
 
 // Makes the page's audio context before SDL does, which then uses it. A browser with Web
@@ -103,8 +109,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_state_json() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_frame_stats_json() {
     static std::string text;
     const int n = g_game ? g_game->busyFrames : 0;
-    text = fmt::format(R"({{"frames":{},"mainThreadMsPerFrame":{:.3f}}})", n, n ? g_game->busyMs / n : 0.0);
-    if (g_game) g_game->busyMs = 0, g_game->busyFrames = 0;
+    text = fmt::format(R"({{"frames":{},"mainThreadMsPerFrame":{:.3f},"longestMs":{:.3f}}})", n,
+                       n ? g_game->busyMs / n : 0.0, g_game ? g_game->longestMs : 0.0);
+    if (g_game) g_game->busyMs = 0, g_game->longestMs = 0, g_game->busyFrames = 0;
     return text.c_str();
 }
 
