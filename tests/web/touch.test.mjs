@@ -97,10 +97,12 @@ async function screenshot(name) {
 const block = (s, i) => s.stage.blocks[i];
 const rests = (s, i) => block(s, i).stoping && block(s, i).mode !== 'eMODE_CATCH';
 
-// Picks block `entry` by its first cell with finger 0 and drags it so that its root comes
-// to world (x, y): the path the desktop's replay tests take.
+// Picks block `entry` with finger 0 by its root's cell (the pivot: a waiting block is drawn
+// small about it, so the cell is there at any size) and drags it so that its root comes to
+// world (x, y): the path the desktop's replay tests take.
 async function pick(s, entry) {
-  const [cx, cy] = block(s, entry).cells[0];
+  const [rx, ry] = block(s, entry).pos;
+  const cx = rx + 0.5, cy = ry + 0.5;
   await touch('touchStart', 0, await toPage(cx, cy));
   await frames(2);
   return { cx, cy };
@@ -218,9 +220,10 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   t.diagnostic(`stage, waiting: ${frameStats(stats)} ` +
     `(${(JSON.parse(stats).frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
 
-  // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
+  // One finger drags block 0 so that its root (its middle cell) comes over column 2, row 6: it
+  // falls and rests on row 0, in columns 0 to 4.
   const held0 = await pick(s, 0);
-  await dragTo(s, 0, held0, 0, 6);
+  await dragTo(s, 0, held0, 2, 6);
   s = await waitFor('block 0 to rest', (st) => rests(st, 0));
   assert.equal(block(s, 0).pos[1], 0, 'block 0 rests on the bottom row');
   // SDL also sends a mouse event for each touch: counted twice, the finger would have
@@ -241,7 +244,7 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   assert.equal(quarter % 90, 0, 'turned by whole quarters');
   assert.notEqual(quarter, 0, 'the second finger turned the held block');
   // Let it fall on the board's right half.
-  await dragTo(turned, 1, held1, 5, 6);
+  await dragTo(turned, 1, held1, 7, 6);
   s = await waitFor('block 1 to rest', (st) => rests(st, 1));
   const moving = await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())');
   t.diagnostic(`stage, blocks dragged, turned and falling: ${frameStats(moving)}`);
@@ -335,6 +338,112 @@ test('sketch: the title\'s SKETCH button, one finger draws a shape, CUT keeps it
     assert.ok(!white(c) && c[2] > c[0], `outside at ${at} the paper is transparent and shows the board's blue: ${c.map(Math.round)}`);
   }
   assert.equal(s.pad.alpha0 + s.pad.alpha240 + s.pad.other, s.pad.size * s.pad.size);
+});
+
+// Measures what the game's audio hands to Web Audio: SDL fills a script processor's output
+// buffers, and the loudest sample since the last reset lands in window.ballastAudioPeak.
+const AUDIO_METER = `window.ballastAudioPeak = 0;
+  const make = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = make.apply(this, args);
+    Object.defineProperty(node, 'onaudioprocess', { set(handler) {
+      node.addEventListener('audioprocess', (e) => {
+        handler.call(node, e);
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          for (const v of e.outputBuffer.getChannelData(c)) window.ballastAudioPeak = Math.max(window.ballastAudioPeak, Math.abs(v));
+      });
+    } });
+    return node;
+  };`;
+
+const logLines = (s, prefix) => s.log.map((l) => l.text).filter((text) => text.startsWith(prefix));
+const effects = (s, name) => s.sounds.filter((r) => r.effect === name).length;
+
+async function pressKey(key, code, keyCode) {
+  await cdp.Input.dispatchKeyEvent({ type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode, text: key });
+  await cdp.Input.dispatchKeyEvent({ type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
+  await frames(2);
+}
+
+// The title, a tap into the stage and a tap that dismisses its start panel; then finger 0
+// takes the first waiting block (the pick sound) and lets it go where it was.
+async function openStage() {
+  await openPage('?seed=1');
+  await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+  const centre = { x: PHONE.width / 2, y: PHONE.height / 2 };
+  for (const scene of ['Title', 'Stage02']) {
+    await touch('touchStart', 0, centre);
+    await frames(3);
+    await touch('touchEnd', 0, centre);
+    await waitFor(`a tap on ${scene}`, (st) => st.scene === 'Stage02' && st.stage && st.stage.blocks.length > 1);
+    await frames(10);
+  }
+}
+async function pickAndDrop() {
+  const { cx, cy } = await pick(await state(), 0);
+  await touch('touchEnd', 0, await toPage(cx, cy));
+  await frames(3);
+}
+
+test('sound: the effects reach Web Audio, M mutes them, a browser without an audio device plays silent', async (t) => {
+  const pageErrors = [];
+  cdp.Runtime.exceptionThrown((e) => pageErrors.push(e.exceptionDetails.exception?.description));
+
+  await t.test('with Web Audio', async () => {
+    const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: AUDIO_METER });
+    try {
+      await openStage();
+      let s = await state();
+      assert.deepEqual(logLines(s, 'Sound:'), [], 'the audio device opened');
+      assert.equal(await evaluate('Module.SDL2.audioContext.state'), 'running');
+      const picks = effects(s, 'pick');
+      await evaluate('window.ballastAudioPeak = 0');
+      await pickAndDrop();
+      await sleep(300);
+      assert.equal(effects(await state(), 'pick'), picks + 1, 'the pick sound was asked for');
+      assert.ok(await evaluate('window.ballastAudioPeak') > 0.05, 'and heard');
+
+      await pressKey('m', 'KeyM', 77);
+      assert.deepEqual(logLines(await state(), 'Sound:'), ['Sound: muted']);
+      await sleep(1000); // what was playing ends
+      await evaluate('window.ballastAudioPeak = 0');
+      await pickAndDrop();
+      await sleep(300);
+      assert.equal(effects(await state(), 'pick'), picks + 2, 'muted, the pick sound is still asked for');
+      assert.equal(await evaluate('window.ballastAudioPeak'), 0, 'but nothing is heard');
+      await pressKey('m', 'KeyM', 77);
+      assert.deepEqual(logLines(await state(), 'Sound:'), ['Sound: muted', 'Sound: on']);
+    } finally {
+      await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+    }
+  });
+
+  const cases = [
+    { what: 'Web Audio', script: 'window.AudioContext = undefined; window.webkitAudioContext = undefined;', says: /no audio context/i },
+    { what: 'a device for Web Audio', says: /no audio output device/,
+      script: 'window.AudioContext = function () { throw new DOMException("no audio output device", "NotSupportedError"); };' },
+  ];
+  for (const c of cases) {
+    await t.test(`without ${c.what}`, async () => {
+      const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
+      try {
+        await openStage();
+        const picks = effects(await state(), 'pick');
+        await pickAndDrop();
+        const s = await state();
+        const lines = logLines(s, 'Sound:');
+        assert.equal(lines.length, 1, `one line: ${lines}`);
+        assert.match(lines[0], /^Sound: no audio device \(.+\); the game plays silent$/);
+        assert.match(lines[0], c.says);
+        assert.equal(effects(s, 'pick'), picks + 1, 'the game plays on');
+        await pressKey('m', 'KeyM', 77);
+        assert.deepEqual(logLines(await state(), 'Sound:').slice(1), ['Sound: muted']);
+      } finally {
+        await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+      }
+    });
+  }
+  assert.deepEqual(pageErrors, [], 'no page errors');
 });
 
 test('a turned or resized phone gets a canvas of its own pixels, drawn to the edges', async () => {
