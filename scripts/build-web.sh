@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Ballast for browsers into build-web/: ballast.html, ballast.js, ballast.wasm and
 # ballast.data (fonts and content). Installs emscripten from Debian and builds SDL2,
-# freetype, SDL2_ttf, SDL2_image and SDL2_mixer from Debian's source packages once; the
-# built libraries stay in build-web/deps/ and later runs reuse them.
+# freetype, SDL2_ttf, SDL2_image, SDL2_mixer and utf8proc from Debian's source packages
+# once; the built libraries stay in build-web/deps/ and later runs reuse them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
@@ -92,6 +92,7 @@ build sdl2_image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF 
 build sdl2_mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 
 [ "${1:-}" = "--libraries-only" ] && exit 0

@@ -2,9 +2,11 @@
 # its libraries are static builds of Debian's sources in BALLAST_WEB_PREFIX (made by
 # scripts/build-web.sh); the header-only libraries are linked there from /usr/include.
 set(BALLAST_WEB_PREFIX "${CMAKE_CURRENT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "Where build-web.sh installs the web libraries")
-if(NOT EXISTS "${BALLAST_WEB_PREFIX}/lib/libSDL2.a")
-  message(FATAL_ERROR "no web libraries in ${BALLAST_WEB_PREFIX}: build with ./scripts/build-web.sh")
-endif()
+foreach(built libSDL2.a libSDL2_mixer.a libutf8proc.a)
+  if(NOT EXISTS "${BALLAST_WEB_PREFIX}/lib/${built}")
+    message(FATAL_ERROR "no ${built} in ${BALLAST_WEB_PREFIX}/lib: build with ./scripts/build-web.sh")
+  endif()
+endforeach()
 
 # Shims for what libc++ 13 lacks; searched before the standard headers.
 include_directories(BEFORE "${CMAKE_CURRENT_SOURCE_DIR}/web/compat/include")
@@ -35,6 +37,10 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
 # SDL's audio calls JavaScript helpers that emscripten links only on request (its SDL port
 # asks for them the same way); without them opening the audio device throws.
 target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/sdl-js-functions.json")
+
+# utf8proc under the name the desktop's pkg-config gives it.
+ballast_web_interface(PkgConfig::UTF8PROC)
+target_link_libraries(PkgConfig::UTF8PROC INTERFACE "${lib}/libutf8proc.a")
 
 # emcc's JavaScript tools need Debian's node modules (acorn and friends), which a node
 # from outside Debian does not look for: link with them on the path, so that a plain

@@ -5,6 +5,8 @@
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "content/Content.h"
+#include "content/DebugOverlay.h"
+#include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,11 +15,13 @@
 #include "engine/render/Camera.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Social.h"
+#include "engine/sound/Sound.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -34,10 +38,12 @@ using Clock = std::chrono::steady_clock;
 struct Game {
     engine::World world;
     std::unique_ptr<engine::SdlBackend> backend;
+    std::unique_ptr<engine::SdlAudio> audio;
     Clock::time_point start, previous;
     int frame = 0;
-    // Main-thread time spent in Frame, for measuring (read by ballast_frame_stats_json).
-    double busyMs = 0;
+    // Main-thread time spent in Frame, its sum and longest, for measuring (read by
+    // ballast_frame_stats_json).
+    double busyMs = 0, longestMs = 0;
     int busyFrames = 0;
 };
 
@@ -65,8 +71,30 @@ void Frame() {
         Stop(fmt::format("the game stopped at frame {}: {}", engine::Time::frameCount(), e.what()));
         return;
     }
-    if (g.frame == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
-    else g.busyMs += emscripten_get_now() - began, ++g.busyFrames; // the first frame is start-up
+    if (g.frame == 1) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        return; // start-up, not counted
+    }
+    const double ms = emscripten_get_now() - began;
+    g.busyMs += ms, g.longestMs = std::max(g.longestMs, ms), ++g.busyFrames;
+}
+
+// Makes the page's audio context before SDL does, which then uses it. A browser with Web
+// Audio but no device to play on may throw from `new AudioContext()`, and a JavaScript error
+// would end the game: returns why it failed, or "" when the context is there.
+std::string MakeAudioContext() {
+    char why[256] = "";
+    EM_ASM({
+        try {
+            var Context = window.AudioContext || window.webkitAudioContext;
+            if (!Context) return; // SDL says so itself
+            Module.SDL2 = Module.SDL2 || {};
+            if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new Context();
+        } catch (e) {
+            stringToUTF8(String(e && e.message || e), $0, $1);
+        }
+    }, why, int(sizeof why));
+    return why;
 }
 
 } // namespace
@@ -81,8 +109,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_state_json() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_frame_stats_json() {
     static std::string text;
     const int n = g_game ? g_game->busyFrames : 0;
-    text = fmt::format(R"({{"frames":{},"mainThreadMsPerFrame":{:.3f}}})", n, n ? g_game->busyMs / n : 0.0);
-    if (g_game) g_game->busyMs = 0, g_game->busyFrames = 0;
+    text = fmt::format(R"({{"frames":{},"mainThreadMsPerFrame":{:.3f},"longestMs":{:.3f}}})", n,
+                       n ? g_game->busyMs / n : 0.0, g_game ? g_game->longestMs : 0.0);
+    if (g_game) g_game->busyMs = 0, g_game->longestMs = 0, g_game->busyFrames = 0;
     return text.c_str();
 }
 
@@ -113,6 +142,9 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(true);
     engine::Random::InitState(options.seed.value_or(std::uint64_t(Clock::now().time_since_epoch().count())));
     content::SetContentDir("/content"); // the page's preloaded files
+    content::SetDebugOverlay(options.debug);
+    engine::Sound::Reset();
+    engine::Sound::SetMuted(options.mute);
     engine::sdk::Analytics::Reset();
     engine::sdk::Social::Reset();
 
@@ -125,7 +157,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!g.world.HasScene(options.scene)) {
-        Stop(fmt::format("no scene named '{}' (scenes: Title, Stage02, Result)", options.scene));
+        Stop(fmt::format("no scene named '{}' (scenes: Title, Stage02, Result, Sketch)", options.scene));
         return 2;
     }
 
@@ -136,6 +168,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     g.world.onRender = [](engine::World& w) { g_game->backend->Render(w); };
+    // Cameras that scene code renders by hand (render targets) draw at once.
+    g.world.onRenderCamera = [](engine::World& w, engine::Camera& c) { g_game->backend->RenderCamera(w, c); };
+    g.backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
+    // Sound through SDL2_mixer into the page's Web Audio. Without an audio device the game
+    // logs one line (SdlAudio's own, or the same here) and plays silent. M mutes, as in a window.
+    if (const std::string why = MakeAudioContext(); !why.empty()) {
+        engine::Log::Warning(fmt::format("Sound: no audio device ({}); the game plays silent", why));
+    } else {
+        g.audio = std::make_unique<engine::SdlAudio>();
+        if (g.audio->ok()) engine::Sound::SetPlayer([](engine::Sound::Effect e) { g_game->audio->Play(e); });
+    }
     // A hidden page (another tab, the phone locked) stops game time as a hidden window does.
     g.backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     // A hidden page gets no more frames, so its events would wait until it is shown again:

@@ -32,3 +32,9 @@ target_link_options(ballast PRIVATE
   -sENVIRONMENT=web
   -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small
 set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content})
+
+# A check of the libraries in the browser's single thread, run under node by
+# tests/web/libs.test.mjs: utf8proc, the texture scaler's one-processor path, saving.
+add_executable(web_libs_check ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/libs_check.cpp)
+target_link_libraries(web_libs_check PRIVATE ballast_lib PkgConfig::UTF8PROC)
+target_link_options(web_libs_check PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)

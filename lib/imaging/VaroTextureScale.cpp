@@ -125,11 +125,15 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
 
 int VaroTextureScale::ProcessorCount() {
     if (const int n = processorOverride.load(std::memory_order_relaxed); n > 0) return n;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1; // a web build without threads: the caller computes every band, no thread is started
+#else
 #if defined(__linux__)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set)); // honours taskset and cgroups' cpusets
 #endif
     return std::max(1, int(std::thread::hardware_concurrency()));
+#endif
 }
 
 void VaroTextureScale::SetProcessorCount(int n) { processorOverride.store(std::max(0, n), std::memory_order_relaxed); }

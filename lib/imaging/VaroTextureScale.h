@@ -84,8 +84,9 @@ public:
     // Runs the job's band routine over all of its rows, split by PlanBands.
     static void RunJob(const ScaleJob& job, int processors);
 
-    // The processors this process may run on; SetProcessorCount(n > 0)
-    // replaces it (tests), 0 goes back to the machine's.
+    // The processors this process may run on (1 in a web build without
+    // threads); SetProcessorCount(n > 0) replaces it (tests), 0 goes back to
+    // the machine's.
     static int ProcessorCount();
     static void SetProcessorCount(int n);
 

@@ -76,6 +76,15 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 // Gives the finished temporary file the name `target`, only if no file has it.
+#if defined(__EMSCRIPTEN__)
+// The web build's file system has no hard links (link fails with EMLINK) and no
+// renameat2. It lives in the page's own memory and only this thread touches it,
+// so no file can take the name between the check and the rename.
+void LinkIntoPlace(const std::string& temp, const std::string& target) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(target))) throw SaveError("a file of that name exists");
+    if (std::rename(temp.c_str(), target.c_str()) != 0) throw SaveError(ErrnoText("cannot create the file"));
+}
+#else
 void LinkIntoPlace(const std::string& temp, const std::string& target) {
     if (::link(temp.c_str(), target.c_str()) == 0) return;
     if (errno == EEXIST) throw SaveError("a file of that name exists");
@@ -85,6 +94,7 @@ void LinkIntoPlace(const std::string& temp, const std::string& target) {
     if (errno == EEXIST) throw SaveError("a file of that name exists");
     throw SaveError(ErrnoText("cannot create the file"));
 }
+#endif
 
 void WriteNewFile(const std::string& filename, std::string_view bytes) {
     if (filename.empty()) throw SaveError("no file name given");

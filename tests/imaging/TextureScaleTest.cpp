@@ -9,6 +9,9 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 using VaroLib::VaroTextureScale;
 using ThreadData = VaroTextureScale::ThreadData;
@@ -161,6 +164,24 @@ TEST(TextureScale, BandsSplitTheRowsWithTheRestOnTheCaller) {
         }
         EXPECT_EQ(threads.size(), ran.size());
     }
+}
+
+// The web build without threads has one processor; the desktop's default is
+// every processor the process may run on.
+TEST(TextureScale, TheDefaultProcessorCountIsEveryProcessorThisProcessMayUse) {
+    VaroTextureScale::SetProcessorCount(0);
+    int machine = int(std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    machine = CPU_COUNT(&set);
+#endif
+    EXPECT_EQ(VaroTextureScale::ProcessorCount(), std::max(machine, 1));
+    {
+        Processors set(3);
+        EXPECT_EQ(VaroTextureScale::ProcessorCount(), 3);
+    }
+    EXPECT_EQ(VaroTextureScale::ProcessorCount(), std::max(machine, 1)) << "0 goes back to the machine's";
 }
 
 TEST(TextureScale, AFailedBandEndsTheCallWithItsErrorAfterTheOthers) {

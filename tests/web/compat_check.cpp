@@ -1,7 +1,9 @@
 // The web build's shims for libc++ 13 (web/compat/), run under node by compat.test.mjs.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <coroutine>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stop_token>
@@ -66,6 +68,10 @@ int main() {
         else Check(r.ptr == c.text + c.consumed, c.text);
         if (c.ec == std::errc{}) Check(std::isnan(c.value) ? std::isnan(v) : v == c.value, c.text);
     }
+
+    Check(std::bit_cast<std::uint32_t>(1.0f) == 0x3F800000u && std::bit_cast<std::uint32_t>(-0.0f) == 0x80000000u,
+          "bit_cast gives a float's bits");
+    static_assert(std::bit_cast<float>(0x40490FDBu) > 3.14159f, "bit_cast works in constant expressions");
 
     std::stop_source source;
     std::stop_token token = source.get_token();

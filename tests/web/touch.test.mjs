@@ -97,10 +97,12 @@ async function screenshot(name) {
 const block = (s, i) => s.stage.blocks[i];
 const rests = (s, i) => block(s, i).stoping && block(s, i).mode !== 'eMODE_CATCH';
 
-// Picks block `entry` by its first cell with finger 0 and drags it so that its root comes
-// to world (x, y): the path the desktop's replay tests take.
+// Picks block `entry` with finger 0 by its root's cell (the pivot: a waiting block is drawn
+// small about it, so the cell is there at any size) and drags it so that its root comes to
+// world (x, y): the path the desktop's replay tests take.
 async function pick(s, entry) {
-  const [cx, cy] = block(s, entry).cells[0];
+  const [rx, ry] = block(s, entry).pos;
+  const cx = rx + 0.5, cy = ry + 0.5;
   await touch('touchStart', 0, await toPage(cx, cy));
   await frames(2);
   return { cx, cy };
@@ -112,6 +114,28 @@ async function dragTo(s, entry, { cx, cy }, x, y) {
   await touch('touchMove', 0, await toPage(cx - rx + x, cy - ry + y));
   await frames(3);
   await touch('touchEnd', 0, await toPage(cx - rx + x, cy - ry + y));
+}
+
+// The page's frame cost since the last call, for the record (measured, not a pass mark).
+function frameStats(json) {
+  const f = JSON.parse(json);
+  return `${f.mainThreadMsPerFrame} ms main-thread time per frame over ${f.frames} frames, the longest ${f.longestMs} ms`;
+}
+
+// Opens the page with `query` and waits for the game's first frame; returns its time in ms
+// after the page started loading.
+async function openPage(query) {
+  await cdp.Page.navigate({ url: `${server.url}/ballast.html${query}` });
+  await cdp.Page.loadEventFired();
+  const until = Date.now() + 20000;
+  for (;;) {
+    const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
+    const [ms, err] = JSON.parse(v);
+    if (err) throw new Error(`the page says: ${err}`);
+    if (ms !== null) return ms;
+    if (Date.now() > until) throw new Error('no first frame within 20 s');
+    await sleep(20);
+  }
 }
 
 before(async () => {
@@ -137,19 +161,7 @@ after(async () => {
 });
 
 test('the page loads, shows the title and a tap, a drag and a second finger play the stage like the desktop', async (t) => {
-  await cdp.Page.navigate({ url: `${server.url}/ballast.html?seed=1` });
-  await cdp.Page.loadEventFired();
-  const first = await (async () => {
-    const until = Date.now() + 20000;
-    for (;;) {
-      const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
-      const [ms, err] = JSON.parse(v);
-      if (err) throw new Error(`the page says: ${err}`);
-      if (ms !== null) return ms;
-      if (Date.now() > until) throw new Error('no first frame within 20 s');
-      await sleep(20);
-    }
-  })();
+  const first = await openPage('?seed=1');
   t.diagnostic(`first frame ${first.toFixed(0)} ms after the page started loading`);
   assert.deepEqual(JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])')), [750, 1334],
     'the canvas has the device pixels of the phone');
@@ -200,17 +212,18 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
     assert.notEqual(await clock(), hiddenAt, 'game time runs again');
   });
 
-  // Main-thread time per frame, for the record (measured, not a pass mark).
+  // Main-thread time per frame while the blocks wait.
   await evaluate('Module._ballast_frame_stats_json()');
   const began = Date.now();
   await frames(120);
-  const stats = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
-  t.diagnostic(`stage, waiting: ${stats.mainThreadMsPerFrame} ms main-thread time per frame over ${stats.frames} frames ` +
-    `(${(stats.frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
+  const stats = await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())');
+  t.diagnostic(`stage, waiting: ${frameStats(stats)} ` +
+    `(${(JSON.parse(stats).frames * 1000 / (Date.now() - began)).toFixed(1)} frames a second)`);
 
-  // One finger drags block 0 so that its root comes over column 0, row 6: it falls and rests on row 0.
+  // One finger drags block 0 so that its root (its middle cell) comes over column 2, row 6: it
+  // falls and rests on row 0, in columns 0 to 4.
   const held0 = await pick(s, 0);
-  await dragTo(s, 0, held0, 0, 6);
+  await dragTo(s, 0, held0, 2, 6);
   s = await waitFor('block 0 to rest', (st) => rests(st, 0));
   assert.equal(block(s, 0).pos[1], 0, 'block 0 rests on the bottom row');
   // SDL also sends a mouse event for each touch: counted twice, the finger would have
@@ -231,11 +244,10 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   assert.equal(quarter % 90, 0, 'turned by whole quarters');
   assert.notEqual(quarter, 0, 'the second finger turned the held block');
   // Let it fall on the board's right half.
-  await dragTo(turned, 1, held1, 5, 6);
+  await dragTo(turned, 1, held1, 7, 6);
   s = await waitFor('block 1 to rest', (st) => rests(st, 1));
-  const moving = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
-  t.diagnostic(`stage, blocks dragged, turned and falling: ${moving.mainThreadMsPerFrame} ms main-thread time per ` +
-    `frame over ${moving.frames} frames`);
+  const moving = await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())');
+  t.diagnostic(`stage, blocks dragged, turned and falling: ${frameStats(moving)}`);
   const pageBoard = s.stage.board;
   const lastFrame = s.frame;
 
@@ -265,6 +277,173 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
     for (const a of filled)
       for (const e of empty) assert.ok(colourDistance(a, e) > 40, 'a block\'s cell stands out from an empty one');
   });
+});
+
+// The desktop's Sketch replay test draws this seven-cornered shape (world units; the paper is
+// 6.6 units square around (0, 0.9)).
+const SKETCH_SHAPE = [[-2, -1], [-2.2, 1], [-1, 3], [1.5, 2.8], [2.3, 0], [1, -1.5], [-1.9, -1.1]];
+// A point of the 750 x 1334 screen (origin bottom-left, as the replays give it) in CSS pixels.
+const screenToPage = (x, y) => ({ x: x / RATIO, y: (SCREEN_H - y) / RATIO });
+
+test('sketch: the title\'s SKETCH button, one finger draws a shape, CUT keeps its inside only', async (t) => {
+  replay.length = 0;
+  fingers.clear();
+  await openPage('?seed=1');
+  await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+  const button = screenToPage(645, 147); // the SKETCH button, as the desktop's replay test taps it
+  await touch('touchStart', 0, button);
+  await frames(2);
+  await touch('touchEnd', 0, button);
+  await waitFor('the Sketch scene', (st) => st.scene === 'Sketch' && st.pad);
+  await frames(10);
+
+  // One finger goes round the shape, each edge in four steps, about a step a frame.
+  const corners = [...SKETCH_SHAPE, SKETCH_SHAPE[0]];
+  const path = [];
+  for (let i = 1; i < corners.length; i++)
+    for (let k = 1; k <= 4; k++) {
+      const [x0, y0] = corners[i - 1], [x1, y1] = corners[i];
+      path.push(await toPage(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4));
+    }
+  await touch('touchStart', 0, await toPage(...corners[0]));
+  await evaluate('Module._ballast_frame_stats_json()');
+  for (const at of path) {
+    await sleep(16);
+    await touch('touchMove', 0, at);
+  }
+  await touch('touchEnd', 0, path[path.length - 1]);
+  const drawing = frameStats(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'));
+  t.diagnostic(`sketch, drawing: ${drawing}`);
+  let s = await waitFor('the outline', (st) => st.pad.points.length >= SKETCH_SHAPE.length);
+  await frames(3);
+  const pixel = (shot, [x, y]) => toPage(x, y).then((p) => colourAt(shot, p.x * RATIO, p.y * RATIO));
+  const white = (c) => c.every((v) => v > 245);
+  const outside = [[-2.8, 3.5], [2.8, -2.0], [0.0, -2.2]];
+  const drawn = await screenshot('sketch-drawn');
+  for (const at of outside) assert.ok(white(await pixel(drawn, at)), `the paper at ${at} is white before the cut`);
+
+  const cut = screenToPage(545, 97); // CUT
+  await evaluate('Module._ballast_frame_stats_json()');
+  await touch('touchStart', 0, cut);
+  await frames(2);
+  await touch('touchEnd', 0, cut);
+  s = await waitFor('the cut', (st) => st.pad.points.length === 0 && st.pad.alpha0 > 0);
+  await frames(5);
+  t.diagnostic(`sketch, from CUT to the cut shown: ${frameStats(await evaluate('Module.UTF8ToString(Module._ballast_frame_stats_json())'))}`);
+  const shot = await screenshot('sketch-cut');
+  const inside = await pixel(shot, [0.5, 1.8]);
+  assert.ok(white(inside), `inside the shape the paper is kept: ${inside.map(Math.round)}`);
+  for (const at of outside) {
+    const c = await pixel(shot, at);
+    assert.ok(!white(c) && c[2] > c[0], `outside at ${at} the paper is transparent and shows the board's blue: ${c.map(Math.round)}`);
+  }
+  assert.equal(s.pad.alpha0 + s.pad.alpha240 + s.pad.other, s.pad.size * s.pad.size);
+});
+
+// Measures what the game's audio hands to Web Audio: SDL fills a script processor's output
+// buffers, and the loudest sample since the last reset lands in window.ballastAudioPeak.
+const AUDIO_METER = `window.ballastAudioPeak = 0;
+  const make = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = make.apply(this, args);
+    Object.defineProperty(node, 'onaudioprocess', { set(handler) {
+      node.addEventListener('audioprocess', (e) => {
+        handler.call(node, e);
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          for (const v of e.outputBuffer.getChannelData(c)) window.ballastAudioPeak = Math.max(window.ballastAudioPeak, Math.abs(v));
+      });
+    } });
+    return node;
+  };`;
+
+const logLines = (s, prefix) => s.log.map((l) => l.text).filter((text) => text.startsWith(prefix));
+const effects = (s, name) => s.sounds.filter((r) => r.effect === name).length;
+
+async function pressKey(key, code, keyCode) {
+  await cdp.Input.dispatchKeyEvent({ type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode, text: key });
+  await cdp.Input.dispatchKeyEvent({ type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
+  await frames(2);
+}
+
+// The title, a tap into the stage and a tap that dismisses its start panel; then finger 0
+// takes the first waiting block (the pick sound) and lets it go where it was.
+async function openStage() {
+  await openPage('?seed=1');
+  await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+  const centre = { x: PHONE.width / 2, y: PHONE.height / 2 };
+  for (const scene of ['Title', 'Stage02']) {
+    await touch('touchStart', 0, centre);
+    await frames(3);
+    await touch('touchEnd', 0, centre);
+    await waitFor(`a tap on ${scene}`, (st) => st.scene === 'Stage02' && st.stage && st.stage.blocks.length > 1);
+    await frames(10);
+  }
+}
+async function pickAndDrop() {
+  const { cx, cy } = await pick(await state(), 0);
+  await touch('touchEnd', 0, await toPage(cx, cy));
+  await frames(3);
+}
+
+test('sound: the effects reach Web Audio, M mutes them, a browser without an audio device plays silent', async (t) => {
+  const pageErrors = [];
+  cdp.Runtime.exceptionThrown((e) => pageErrors.push(e.exceptionDetails.exception?.description));
+
+  await t.test('with Web Audio', async () => {
+    const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: AUDIO_METER });
+    try {
+      await openStage();
+      let s = await state();
+      assert.deepEqual(logLines(s, 'Sound:'), [], 'the audio device opened');
+      assert.equal(await evaluate('Module.SDL2.audioContext.state'), 'running');
+      const picks = effects(s, 'pick');
+      await evaluate('window.ballastAudioPeak = 0');
+      await pickAndDrop();
+      await sleep(300);
+      assert.equal(effects(await state(), 'pick'), picks + 1, 'the pick sound was asked for');
+      assert.ok(await evaluate('window.ballastAudioPeak') > 0.05, 'and heard');
+
+      await pressKey('m', 'KeyM', 77);
+      assert.deepEqual(logLines(await state(), 'Sound:'), ['Sound: muted']);
+      await sleep(1000); // what was playing ends
+      await evaluate('window.ballastAudioPeak = 0');
+      await pickAndDrop();
+      await sleep(300);
+      assert.equal(effects(await state(), 'pick'), picks + 2, 'muted, the pick sound is still asked for');
+      assert.equal(await evaluate('window.ballastAudioPeak'), 0, 'but nothing is heard');
+      await pressKey('m', 'KeyM', 77);
+      assert.deepEqual(logLines(await state(), 'Sound:'), ['Sound: muted', 'Sound: on']);
+    } finally {
+      await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+    }
+  });
+
+  const cases = [
+    { what: 'Web Audio', script: 'window.AudioContext = undefined; window.webkitAudioContext = undefined;', says: /no audio context/i },
+    { what: 'a device for Web Audio', says: /no audio output device/,
+      script: 'window.AudioContext = function () { throw new DOMException("no audio output device", "NotSupportedError"); };' },
+  ];
+  for (const c of cases) {
+    await t.test(`without ${c.what}`, async () => {
+      const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
+      try {
+        await openStage();
+        const picks = effects(await state(), 'pick');
+        await pickAndDrop();
+        const s = await state();
+        const lines = logLines(s, 'Sound:');
+        assert.equal(lines.length, 1, `one line: ${lines}`);
+        assert.match(lines[0], /^Sound: no audio device \(.+\); the game plays silent$/);
+        assert.match(lines[0], c.says);
+        assert.equal(effects(s, 'pick'), picks + 1, 'the game plays on');
+        await pressKey('m', 'KeyM', 77);
+        assert.deepEqual(logLines(await state(), 'Sound:').slice(1), ['Sound: muted']);
+      } finally {
+        await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+      }
+    });
+  }
+  assert.deepEqual(pageErrors, [], 'no page errors');
 });
 
 test('a turned or resized phone gets a canvas of its own pixels, drawn to the edges', async () => {

@@ -1,7 +1,8 @@
 #pragma once
 // What the web build's standard library (libc++ 13, shipped with emscripten 3.1.6) lacks
-// and the game uses. The forwarding headers in include/ (<coroutine>, <stop_token>,
-// <charconv>) pull this in, so shared code includes the standard names on both builds.
+// and the game uses. The forwarding headers in include/ (<bit>, <coroutine>, <stop_token>,
+// <thread>, <charconv>) pull this in, so shared code includes the standard names on both
+// builds.
 // Only the web build puts include/ on its path; desktop builds never see this file.
 #include <version>
 
@@ -18,9 +19,18 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace std {
+
+// The bits of one trivially copyable value as another of the same size; clang's builtin is
+// what later libc++ uses.
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
 
 // Coroutines: libc++ 13 has them under std::experimental only.
 using experimental::coroutine_handle;
