@@ -1,9 +1,11 @@
 #include "lib/imaging/EdgeDetection.h"
 
 #include "engine/core/Log.h"
-#include "lib/imaging/VectorClones.h"
 
 #include <fmt/format.h>
+
+#include <cstddef>
+#include <iterator>
 
 namespace VaroLib {
 
@@ -13,43 +15,57 @@ EdgeDetection::Texels EdgeDetection::GrayConvert(const Texels& in_image) {
     return out;
 }
 
-VAROLIB_VECTOR_CLONES
-void EdgeDetection::BinariseRow(const std::uint32_t* texels, int w, std::uint8_t* padded) {
-    for (int x = 0; x < w; ++x) padded[x + 1] = (texels[x] >> 24) != 0 ? 255 : 0; // the red channel GrayConvert leaves
-}
+namespace {
 
-VAROLIB_VECTOR_CLONES
-void EdgeDetection::ImageProcessingForMask(const std::uint8_t* prev, const std::uint8_t* row, const std::uint8_t* next,
-                                           int w, std::uint32_t* out) {
-    constexpr Mask k = kSharpen; // a constant, so zero weights cost nothing and the loop vectorises
-    for (int x = 0; x < w; ++x) {
-        int sum = 0;
-        for (int dx = 0; dx < 3; ++dx) sum += k[dx][0] * prev[x + dx] + k[dx][1] * row[x + dx] + k[dx][2] * next[x + dx];
-        const std::uint32_t m = ConvertBytetoInt(sum);
-        out[x] = m | m << 8 | m << 16 | 0xFF000000u;
-    }
-}
+constexpr std::uint32_t Painted(std::uint32_t texel) { return (texel >> 24) != 0 ? 0xFFFFFFFFu : 0xFF000000u; }
+
+// Walks the input and yields painted texels, so the result vector is built
+// from them in one pass instead of being zeroed first and written again.
+struct PaintedTexels {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = std::uint32_t;
+
+    const std::uint32_t* at = nullptr;
+
+    std::uint32_t operator*() const { return Painted(*at); }
+    std::uint32_t operator[](difference_type i) const { return Painted(at[i]); }
+    PaintedTexels& operator++() { ++at; return *this; }
+    PaintedTexels operator++(int) { PaintedTexels old = *this; ++at; return old; }
+    PaintedTexels& operator--() { --at; return *this; }
+    PaintedTexels operator--(int) { PaintedTexels old = *this; --at; return old; }
+    PaintedTexels& operator+=(difference_type n) { at += n; return *this; }
+    PaintedTexels& operator-=(difference_type n) { at -= n; return *this; }
+    friend PaintedTexels operator+(PaintedTexels p, difference_type n) { return p += n; }
+    friend PaintedTexels operator+(difference_type n, PaintedTexels p) { return p += n; }
+    friend PaintedTexels operator-(PaintedTexels p, difference_type n) { return p -= n; }
+    friend difference_type operator-(PaintedTexels a, PaintedTexels b) { return a.at - b.at; }
+    friend bool operator==(PaintedTexels a, PaintedTexels b) { return a.at == b.at; }
+    friend bool operator!=(PaintedTexels a, PaintedTexels b) { return a.at != b.at; }
+    friend bool operator<(PaintedTexels a, PaintedTexels b) { return a.at < b.at; }
+    friend bool operator>(PaintedTexels a, PaintedTexels b) { return a.at > b.at; }
+    friend bool operator<=(PaintedTexels a, PaintedTexels b) { return a.at <= b.at; }
+    friend bool operator>=(PaintedTexels a, PaintedTexels b) { return a.at >= b.at; }
+};
+
+} // namespace
 
 EdgeDetection::Texels EdgeDetection::SolelFilter(const Texels& in_image, int in_width, int in_height) {
-    Texels out(in_image.size(), 0);
-    if (in_width <= 0 || in_height <= 0) return out;
+    static_assert(MaskKeepsBinaryPictures(kSharpen),
+                  "SolelFilter paints the binarised picture; another mask needs the 3 x 3 sums back");
+    if (in_width <= 0 || in_height <= 0) return Texels(in_image.size(), 0);
     const std::size_t w = std::size_t(in_width), h = std::size_t(in_height);
     if (w * h > in_image.size()) {
         engine::Log::Error(fmt::format("EdgeDetection: {} x {} texels do not fit in a picture of {}", w, h, in_image.size()));
-        return out;
+        return Texels(in_image.size(), 0);
     }
-    // Rows y - 1, y and y + 1 binarised, in a ring of three; a missing row is
-    // all zero. One pass over the picture reads each texel once.
-    std::vector<std::uint8_t> buffers(4 * (w + 2), 0);
-    auto ring = [&](std::size_t y) { return buffers.data() + (y % 3) * (w + 2); };
-    const std::uint8_t* none = buffers.data() + 3 * (w + 2);
-    BinariseRow(in_image.data(), in_width, ring(0));
-    for (std::size_t y = 0; y < h; ++y) {
-        if (y + 1 < h) BinariseRow(in_image.data() + (y + 1) * w, in_width, ring(y + 1));
-        const std::uint8_t* prev = y > 0 ? ring(y - 1) : none;
-        const std::uint8_t* next = y + 1 < h ? ring(y + 1) : none;
-        ImageProcessingForMask(prev, ring(y), next, in_width, out.data() + y * w);
-    }
+    const PaintedTexels first{in_image.data()};
+    Texels out;
+    out.reserve(in_image.size());
+    out.insert(out.end(), first, first + std::ptrdiff_t(w * h));
+    out.resize(in_image.size(), 0); // texels past the picture stay clear
     return out;
 }
 

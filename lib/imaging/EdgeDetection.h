@@ -2,6 +2,9 @@
 // Edge filter on RGBA texel arrays (texel (x, y) at y * width + x): the alpha
 // channel is cut into opaque white and transparent black, then sharpened by a
 // 3 x 3 mask over the red channel. Stateless; every call makes its own arrays.
+// On such two-valued pictures the sharpening mask gives back every texel as it
+// is (checked at compile time over all 512 neighbourhoods), so the filter runs
+// as one painting pass at the speed of a copy.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,12 +29,22 @@ public:
     static constexpr Mask kSharpen{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}};
 
 private:
-    // One output row of the mask over three binarised rows (0 or 255 per
-    // texel, one zero on each side so border texels see nothing beyond them),
-    // packed as opaque grey texels.
-    static void ImageProcessingForMask(const std::uint8_t* prev, const std::uint8_t* row, const std::uint8_t* next,
-                                       int w, std::uint32_t* out);
-    static void BinariseRow(const std::uint32_t* texels, int w, std::uint8_t* padded);
+    // The mask's response at one texel whose 3 x 3 neighbourhood (bit dx * 3 + dy
+    // set for a texel of 255) is given; a missing neighbour is a clear one.
+    static constexpr std::uint8_t ImageProcessingForMask(const Mask& k, unsigned neighbourhood) {
+        int sum = 0;
+        for (int dx = 0; dx < 3; ++dx)
+            for (int dy = 0; dy < 3; ++dy) sum += (neighbourhood >> (dx * 3 + dy) & 1u) ? k[dx][dy] * 255 : 0;
+        return ConvertBytetoInt(sum);
+    }
+    // True when, over binarised pictures, the mask answers every texel with the
+    // texel itself: then the filter is the binarisation painted opaque grey,
+    // which SolelFilter computes in one pass without the sums.
+    static constexpr bool MaskKeepsBinaryPictures(const Mask& k) {
+        for (unsigned n = 0; n < 512; ++n)
+            if (ImageProcessingForMask(k, n) != ((n >> 4 & 1u) ? 255 : 0)) return false;
+        return true;
+    }
     static constexpr std::uint8_t ConvertBytetoInt(int num) { return std::uint8_t(num > 255 ? 255 : num < 0 ? 0 : num); }
 };
 
