@@ -73,6 +73,9 @@ protected:
             "exec '" + std::string(BALLAST_BINARY) + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const pid_t pid = fork();
         if (pid == 0) {
+            // A test run started under nohup or in the background inherits ignored
+            // stop signals, and the game rightly keeps an ignored signal ignored.
+            for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
