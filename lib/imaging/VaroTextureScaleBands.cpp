@@ -1,10 +1,10 @@
 // Splitting the destination rows into bands and running them on threads that
 // live only for one call.
 #include "lib/imaging/VaroTextureScale.h"
+#include "lib/imaging/BandThread.h"
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace VaroLib {
 
@@ -30,7 +30,7 @@ void VaroTextureScale::RunBands(const BandPlan& plan, const std::function<void(T
         // tend to land on the same idle processor, and the one placed second
         // waits for the first band to end: measured, that cost more than the
         // caller's few microseconds per thread start.
-        std::vector<std::jthread> workers;
+        std::vector<BandThread> workers;
         workers.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             try {
