@@ -1,10 +1,10 @@
 // Splitting the destination rows into bands and running them on threads that
 // live only for one call.
 #include "lib/imaging/VaroTextureScale.h"
+#include "lib/imaging/BandThread.h"
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace VaroLib {
 
@@ -21,42 +21,28 @@ VaroTextureScale::BandPlan VaroTextureScale::PlanBands(int rows, int processors)
     return plan;
 }
 
-namespace {
-
-// Runs worker bands [lo, hi): starts a thread for the upper half (which splits
-// it again) and works on, so starting n threads costs the caller log2(n)
-// thread starts rather than n. Each band's error lands in its own slot.
-void RunWorkers(const VaroTextureScale::BandPlan& plan, const std::function<void(VaroTextureScale::ThreadData)>& band,
-                std::vector<std::exception_ptr>& errors, std::size_t lo, std::size_t hi) {
-    std::vector<std::jthread> started;
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        try {
-            started.emplace_back([&plan, &band, &errors, mid, hi] { RunWorkers(plan, band, errors, mid, hi); });
-        } catch (...) { // no thread to be had: these bands fail with the reason
-            for (std::size_t i = mid; i < hi; ++i) errors[i] = std::current_exception();
-        }
-        hi = mid;
-    }
-    try {
-        band(plan.workers[lo]);
-    } catch (...) {
-        errors[lo] = std::current_exception();
-    }
-} // the jthreads join here
-
-} // namespace
-
 void VaroTextureScale::RunBands(const BandPlan& plan, const std::function<void(ThreadData)>& band) {
     const std::size_t n = plan.workers.size();
     std::vector<std::exception_ptr> errors(n + 1);
     {
-        std::jthread workers;
-        if (n > 0) {
+        // The caller starts every worker itself, one after the other, before
+        // its own band. Threads that start threads at the same moment (a tree)
+        // tend to land on the same idle processor, and the one placed second
+        // waits for the first band to end: measured, that cost more than the
+        // caller's few microseconds per thread start.
+        std::vector<BandThread> workers;
+        workers.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
             try {
-                workers = std::jthread([&] { RunWorkers(plan, band, errors, 0, n); });
-            } catch (...) {
-                std::fill(errors.begin(), errors.begin() + std::ptrdiff_t(n), std::current_exception());
+                workers.emplace_back([&band, &errors, i, rows = plan.workers[i]] {
+                    try {
+                        band(rows);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                });
+            } catch (...) { // no thread to be had: this band fails with the reason
+                errors[i] = std::current_exception();
             }
         }
         try {
