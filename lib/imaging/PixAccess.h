@@ -25,7 +25,7 @@ public:
     };
     static constexpr Color32 kOutline{0, 0, 0, 240};
     static constexpr Color32 kWhite{255, 255, 255, 255};
-    static constexpr std::uint8_t kOutlineAlpha = 240;
+    static constexpr std::uint8_t kOutlineAlpha = kOutline.a; // what marks an outline texel
     static constexpr float kBrushRadius = 3.0f;
     static constexpr float kStampStep = 3.0f;
     static constexpr float kRayLength = 100;

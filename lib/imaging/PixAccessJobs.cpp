@@ -35,7 +35,7 @@ engine::Routine PixAccess::CutJob() {
     CutOutside();
     m_TouchStock.clear();
     co_await engine::EndOfFrame{};
-    m_TouchStock.clear();
+    m_TouchStock.clear(); // again: points a finger left during the wait frame belong to no outline
     ShowWaitPanel(false);
     m_Cut = {};
     m_DrawOn = true;

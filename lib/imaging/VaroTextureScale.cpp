@@ -73,15 +73,15 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
         job.left.resize(newWidth);
         job.right.resize(newWidth);
         job.xLerp.resize(newWidth);
+        job.rightIsNext = true;
         for (int x = 0; x < newWidth; ++x) {
             const float sx = job.ratioX * float(x);
             const int xFloor = int(std::floor(sx));
             job.left[x] = xFloor;
             job.right[x] = std::min(xFloor + 1, w - 1); // the last column is its own right-hand neighbour
             job.xLerp[x] = sx - float(xFloor);
+            job.rightIsNext = job.rightIsNext && job.right[x] == xFloor + 1;
         }
-        job.rightIsNext = true;
-        for (int x = 0; x < newWidth; ++x) job.rightIsNext = job.rightIsNext && job.right[x] == job.left[x] + 1;
     } else {
         job.ratioX = float(w) / float(newWidth);
         job.ratioY = float(h) / float(newHeight);
