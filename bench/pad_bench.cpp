@@ -9,10 +9,10 @@
 #include "engine/testing/TestWorld.h"
 #include "lib/imaging/PixAccess.h"
 
+#include "CopyBaseline.h"
+
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -21,17 +21,8 @@ namespace {
 constexpr int kTexels = 1024;
 constexpr int kWidth = 750, kHeight = 1334;
 
-double SecondsPerPadCopy() {
-    std::vector<std::uint32_t> from(std::size_t(kTexels) * kTexels, 0x12345678u), to(from.size());
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kRounds = 100;
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-}
+// One copy of the pad's 4 MiB.
+double SecondsPerPadCopy() { return SecondsPerCopy(std::size_t(kTexels) * kTexels, 100); }
 
 double ThreadCpuSeconds() {
     timespec ts{};

@@ -8,9 +8,10 @@
 #include "engine/render/UI.h"
 #include "engine/testing/TestWorld.h"
 
+#include "CopyBaseline.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,8 @@ namespace {
 
 constexpr int kWidth = 750, kHeight = 1334;
 
-double SecondsPerFrameCopy() {
-    std::vector<std::uint32_t> from(std::size_t(kWidth) * kHeight, 0x12345678u), to(from.size());
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kRounds = 200;
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-}
+// One copy of the frame's bytes.
+double SecondsPerFrameCopy() { return SecondsPerCopy(std::size_t(kWidth) * kHeight, 200); }
 
 void BuildStage(engine::World& w, std::vector<engine::UIText*>& labels, engine::Transform*& timeBar) {
     auto& camObj = w.CreateObject("Main Camera");

@@ -46,8 +46,14 @@ fetch() {
   mkdir -p "$deps/src"
   dir="$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)"
   if [ -z "$dir" ]; then
-    (cd "$deps/src" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
-      echo "build-web: apt-get source $pkg failed" >&2; return 1; }
+    local log="$deps/$pkg.fetch.log"
+    if ! (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1); then
+      # Lists from an older apt-get update may name a version the archive has replaced.
+      echo "build-web: apt-get source $pkg failed; updating the package lists and trying again" >&2
+      $sudo apt-get update -qq >&2
+      (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1) || {
+        tail -20 "$log" >&2; echo "build-web: apt-get source $pkg failed" >&2; return 1; }
+    fi
     dir="$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)"
   fi
   echo "$dir"
