@@ -1,13 +1,15 @@
 #include "app/StopSignals.h"
 
 #include <csignal>
+#include <iterator>
 
 namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_received = 0;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-struct sigaction g_previous[3];
+constexpr std::size_t kCount = std::size(kSignals);
+struct sigaction g_previous[kCount];
 
 extern "C" void OnStopSignal(int signal) { g_received = signal; }
 
@@ -19,7 +21,7 @@ StopSignals::StopSignals() {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_RESTART; // the second one ends the process
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < kCount; ++i) {
         sigaction(kSignals[i], &action, &g_previous[i]);
         // A signal ignored by whoever started us (nohup) stays ignored.
         if (g_previous[i].sa_handler == SIG_IGN) sigaction(kSignals[i], &g_previous[i], nullptr);
@@ -27,7 +29,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
 int StopSignals::Received() { return g_received; }

@@ -1,5 +1,7 @@
 #include "content/Art.h"
 
+#include "content/ArtBasics.h"
+#include "content/SketchArt.h"
 #include "engine/render/Paint.h"
 
 #include <algorithm>
@@ -19,18 +21,16 @@ using engine::Color;
 using engine::Texture;
 using glm::vec2;
 namespace paint = engine::paint;
+using art::Canvas;
+using art::Hex;
+using art::kGold;
+using art::kInk;
+using art::kWhite;
 
 constexpr float kPixelsPerUnit = 100;
 
-constexpr Color Hex(std::uint32_t rgb, float a = 1) {
-    return Color{((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
-
-const Color kWhite{1, 1, 1, 1};
-const Color kInk = Hex(0x1F2440);       // dark navy for outlines and symbols
 const Color kBoardDeep = Hex(0x1E2A4A);
 const Color kBoardHigh = Hex(0x2E3F6B);
-const Color kGold = Hex(0xFFD54A);
 
 // One colour per weight character, light to heavy: mint, sky, violet, amber, coral...
 Color WeightColor(char weight) {
@@ -38,12 +38,6 @@ Color WeightColor(char weight) {
                                     Hex(0xF2627A), Hex(0x2EC4C4), Hex(0xF47FC1), Hex(0xE8CF3A), Hex(0x7A879E)};
     const int i = weight >= '0' && weight <= '9' ? weight - '0' : (static_cast<unsigned char>(weight) % 10);
     return palette[i];
-}
-
-Texture Canvas(const std::string& name, int w, int h) {
-    Texture t(name, w, h);
-    paint::Clear(t);
-    return t;
 }
 
 // A glossy bevelled tile: dark rim, gradient body, soft top highlight.
@@ -305,7 +299,7 @@ std::optional<Texture> Draw(const std::string& name) {
     };
     if (IsBlockCell(name)) return BlockCell(name, name[0]);
     if (auto it = pictures.find(name); it != pictures.end()) return it->second();
-    return std::nullopt;
+    return DrawSketchPicture(name);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 //   "tutorial_0"      how to drag a block onto the board (600x400)
 //   "tutorial_1"      how to turn a held block with a second finger (600x400)
 //   "white"           plain white (4x4, one unit)
+//   "sketch_..."      the Sketch scene's pictures, listed in SketchArt.h
 #include "engine/render/Texture.h"
 
 #include <memory>

@@ -6,7 +6,6 @@ namespace content {
 
 // Whether the manager built next shows its overlay (default: no).
 void SetDebugOverlay(bool shown);
-bool DebugOverlay();
 
 // Shows or hides the overlay of the manager that exists now; false when there
 // is none.

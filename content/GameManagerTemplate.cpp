@@ -87,7 +87,6 @@ GameObject& BuildGameManager(World& w) {
 } // namespace
 
 void SetDebugOverlay(bool shown) { OverlayWanted() = shown; }
-bool DebugOverlay() { return OverlayWanted(); }
 
 bool ToggleDebugOverlay() {
     GameManager* gm = GameManager::isInstance() ? GameManager::Instance() : nullptr;

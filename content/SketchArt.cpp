@@ -1,7 +1,9 @@
 #include "content/SketchArt.h"
 
+#include "content/ArtBasics.h"
 #include "engine/render/Paint.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -10,20 +12,12 @@ namespace {
 
 using engine::Color;
 using engine::Texture;
-using glm::vec2;
 namespace paint = engine::paint;
-
-constexpr Color kInk = Color::RGBA8(31, 36, 64);
-constexpr Color kGold = Color::RGBA8(255, 213, 74);
-
-Texture Blank(const std::string& name, int w, int h) {
-    Texture t(name, w, h);
-    paint::Clear(t);
-    return t;
-}
+using art::kGold;
+using art::kInk;
 
 Texture Frame() {
-    Texture t = Blank("sketch_frame", 720, 720);
+    Texture t = art::Canvas("sketch_frame", 720, 720);
     paint::RoundedRect(t, {0, 0}, {720, 720}, 34, {Color::RGBA8(20, 24, 44), Color::RGBA8(26, 32, 58)});
     paint::RoundedRect(t, {10, 10}, {710, 710}, 28, {Color::RGBA8(58, 72, 120), Color::RGBA8(84, 100, 156)});
     paint::RoundedFrame(t, {10, 10}, {710, 710}, 28, 4, Color::RGBA8(120, 136, 190));
@@ -31,7 +25,7 @@ Texture Frame() {
 }
 
 Texture Sticker() {
-    Texture t = Blank("sketch_sticker", 130, 130);
+    Texture t = art::Canvas("sketch_sticker", 130, 130);
     paint::Disc(t, {66, 62}, 60, Color{0, 0, 0, 0.35f}, Color{0, 0, 0, 0});
     paint::Disc(t, {65, 65}, 56, Color::RGBA8(255, 140, 150), Color::RGBA8(236, 88, 110));
     paint::Ring(t, {65, 65}, 56, 5, Color::RGBA8(255, 236, 240));
@@ -40,7 +34,7 @@ Texture Sticker() {
 }
 
 Texture Pin() {
-    Texture t = Blank("sketch_pin", 64, 64);
+    Texture t = art::Canvas("sketch_pin", 64, 64);
     paint::Disc(t, {32, 32}, 30, Color{0.3f, 0.85f, 1, 0.35f}, Color{0.3f, 0.85f, 1, 0.1f});
     paint::Ring(t, {32, 32}, 27, 5, Color::RGBA8(40, 200, 255));
     paint::Disc(t, {32, 32}, 8, Color::RGBA8(230, 250, 255), Color::RGBA8(40, 200, 255));
@@ -48,14 +42,14 @@ Texture Pin() {
 }
 
 Texture Star() {
-    Texture t = Blank("sketch_star", 90, 90);
+    Texture t = art::Canvas("sketch_star", 90, 90);
     paint::Polygon(t, paint::StarPoints({45, 44}, 42, 18), {Color::RGBA8(250, 170, 40), kGold});
     paint::Polygon(t, paint::StarPoints({45, 46}, 30, 13), paint::Gradient::Flat(Color::RGBA8(255, 236, 150)));
     return t;
 }
 
 Texture Knob() {
-    Texture t = Blank("sketch_knob", 120, 120);
+    Texture t = art::Canvas("sketch_knob", 120, 120);
     paint::Disc(t, {61, 57}, 58, Color{0, 0, 0, 0.4f}, Color{0, 0, 0, 0});
     paint::Disc(t, {60, 60}, 52, Color::RGBA8(120, 230, 255), Color::RGBA8(30, 150, 220));
     paint::Ring(t, {60, 60}, 52, 5, Color::RGBA8(230, 250, 255));
@@ -75,18 +69,13 @@ std::shared_ptr<engine::Sprite> SketchPaper() {
     return engine::MakeSprite("sketch_paper", tex, 100);
 }
 
-std::shared_ptr<engine::Sprite> SketchSprite(const std::string& name) {
+std::optional<Texture> DrawSketchPicture(const std::string& name) {
     static const std::map<std::string, std::function<Texture()>> pictures{
         {"sketch_frame", Frame}, {"sketch_sticker", Sticker}, {"sketch_pin", Pin},
         {"sketch_star", Star},   {"sketch_knob", Knob},
     };
-    static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto picture = pictures.find(name);
-    Texture t = picture != pictures.end() ? picture->second() : Blank(name, 4, 4);
-    auto sprite = engine::MakeSprite(name, std::make_shared<Texture>(std::move(t)), 100);
-    cache[name] = sprite;
-    return sprite;
+    if (auto it = pictures.find(name); it != pictures.end()) return it->second();
+    return std::nullopt;
 }
 
 } // namespace content

@@ -57,7 +57,7 @@ struct Paper {
 };
 
 Paper BuildPaper(World& w) {
-    Sprite(w, "PaperBoard", kPaperCentre + glm::vec3(0, 0, 1), SketchSprite("sketch_frame"), -10);
+    Sprite(w, "PaperBoard", kPaperCentre + glm::vec3(0, 0, 1), ArtSprite("sketch_frame"), -10);
     engine::SpriteRenderer& paper = Sprite(w, "DrawPlane", kPaperCentre, SketchPaper(), 0);
     paper.drawSize = {kPaperSize, kPaperSize};
     GameObject& o = paper.gameObject();
@@ -76,21 +76,21 @@ Paper BuildPaper(World& w) {
 
 // In front of the paper's upper-right corner: it blocks drawing, and the pin looks past it.
 void BuildSticker(World& w) {
-    engine::SpriteRenderer& s = Sprite(w, "Deco", {2.75f, 3.85f, -1}, SketchSprite("sketch_sticker"), 20);
+    engine::SpriteRenderer& s = Sprite(w, "Deco", {2.75f, 3.85f, -1}, ArtSprite("sketch_sticker"), 20);
     s.gameObject().tag = "Deco";
     s.gameObject().AddComponent<engine::BoxCollider>().size = {1.15f, 1.15f, 0.5f};
 }
 
 // The pin and the star stay out of the rays: the pin sits on what the rays find.
 RayTouchControl& BuildPinAndStar(World& w) {
-    engine::SpriteRenderer& star = Sprite(w, "Star", {-2.55f, -1.65f, -0.6f}, SketchSprite("sketch_star"), 10);
+    engine::SpriteRenderer& star = Sprite(w, "Star", {-2.55f, -1.65f, -0.6f}, ArtSprite("sketch_star"), 10);
     star.gameObject().layer = engine::kIgnoreRaycastLayer;
     auto& trigger = star.gameObject().AddComponent<engine::BoxCollider>();
     trigger.size = {0.7f, 0.7f, 0.6f}; // in front of the paper, within the pin's reach
     trigger.isTrigger = true;
     star.gameObject().AddComponent<test>();
 
-    engine::SpriteRenderer& pin = Sprite(w, "Pin", kPaperCentre, SketchSprite("sketch_pin"), 30);
+    engine::SpriteRenderer& pin = Sprite(w, "Pin", kPaperCentre, ArtSprite("sketch_pin"), 30);
     pin.gameObject().layer = engine::kIgnoreRaycastLayer;
     pin.gameObject().AddComponent<engine::BoxCollider>().size = {0.3f, 0.3f, 1};
     return pin.gameObject().AddComponent<RayTouchControl>();
@@ -100,7 +100,7 @@ void BuildCursor(World& w, GameObjectRef canvas, RayTouchControl& pin) {
     ui::Image(w, canvas, "CursorTrack", {0, -420}, {660, 150}, Color::RGBA8(36, 46, 82), nullptr, 30);
     ui::Text(w, canvas, "CursorHint", {10, -420}, {300, 60}, "Drag to steer the pin",
              {.fontSize = 26, .color = kSubtle});
-    engine::UIImage& knob = ui::Image(w, canvas, "Cursor", {-250, -420}, {110, 110}, Color{}, SketchSprite("sketch_knob"));
+    engine::UIImage& knob = ui::Image(w, canvas, "Cursor", {-250, -420}, {110, 110}, Color{}, ArtSprite("sketch_knob"));
     GameObject& k = knob.gameObject();
     auto& cursor = k.AddComponent<CursorControl>();
     cursor.m_ScreenTransformGesture = &k.AddComponent<engine::ScreenTransformGesture>();

@@ -122,9 +122,10 @@ std::string EntryName(const std::string& list, std::size_t index, const json& en
     return fmt::format("{}[{}]", list, index);
 }
 
-void RequireAtMost(const json& list, int most, const char* what, const Place& place, const char* field) {
+// Refuses a list of more than `most` entries; `field` names the list and its entries ("holds 26 cells").
+void RequireAtMost(const json& list, int most, const Place& place, const char* field) {
     if (list.size() > std::size_t(most))
-        place.Fail(field, fmt::format("holds {} {}; at most {} are allowed", list.size(), what, most));
+        place.Fail(field, fmt::format("holds {} {}; at most {} are allowed", list.size(), field, most));
 }
 
 bool ParseHexColor(const std::string& text, engine::Color& out) {
@@ -144,7 +145,7 @@ std::vector<glm::ivec2> ParseCells(const json& entry, const Place& place) {
     auto it = entry.find("cells");
     if (it == entry.end()) place.Fail("cells", "is missing");
     if (!it->is_array() || it->empty()) place.Fail("cells", "must be a list of at least one [x, y] pair");
-    RequireAtMost(*it, Limits::kCellsPerBlock, "cells", place, "cells");
+    RequireAtMost(*it, Limits::kCellsPerBlock, place, "cells");
     std::vector<glm::ivec2> cells;
     std::set<std::pair<int, int>> seen;
     for (std::size_t i = 0; i < it->size(); ++i) {
@@ -200,7 +201,7 @@ const BlockData* StageFiles::FindBlock(const std::string& id) const {
 std::vector<BlockData> ParseBlocks(const std::string& text, const std::string& file) {
     const json root = ParseJson(text, file);
     const json& list = RequireList(root, "blocks", file);
-    RequireAtMost(list, Limits::kBlocks, "blocks", Place{file, "top level"}, "blocks");
+    RequireAtMost(list, Limits::kBlocks, Place{file, "top level"}, "blocks");
     std::vector<BlockData> blocks;
     std::set<std::string> ids;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -228,7 +229,7 @@ std::vector<StageEntry> ParseStages(const std::string& text, const std::string& 
                                     const std::vector<BlockData>& blocks) {
     const json root = ParseJson(text, file);
     const json& list = RequireList(root, "stages", file);
-    RequireAtMost(list, Limits::kStages, "stages", Place{file, "top level"}, "stages");
+    RequireAtMost(list, Limits::kStages, Place{file, "top level"}, "stages");
     std::unordered_set<std::string> known;
     for (const BlockData& b : blocks) known.insert(b.id);
     std::vector<StageEntry> stages;
@@ -244,7 +245,7 @@ std::vector<StageEntry> ParseStages(const std::string& text, const std::string& 
         auto it = entry.find("blocks");
         if (it == entry.end()) place.Fail("blocks", "is missing");
         if (!it->is_array() || it->empty()) place.Fail("blocks", "must be a list of at least one block id");
-        RequireAtMost(*it, Limits::kBlocksPerStage, "blocks", place, "blocks");
+        RequireAtMost(*it, Limits::kBlocksPerStage, place, "blocks");
         for (std::size_t k = 0; k < it->size(); ++k) {
             const json& id = (*it)[k];
             const std::string field = fmt::format("blocks[{}]", k);
