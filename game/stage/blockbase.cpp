@@ -10,8 +10,10 @@
 #include "game/stage/StageControl.h"
 #include "lib/util/NodeExtensions.h"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace {
 constexpr float kAlignSlack = 0.0001f; // absorbs the drift of repeated 0.2 fall steps
@@ -46,16 +48,16 @@ void blockbase::Start() {
 
 void blockbase::CollectCells() {
     if (!m_Center) return;
-    // A block has at most a few dozen cells (the content check caps them), so
-    // comparing each with those kept is cheap.
-    std::vector<engine::GameObjectRef>& kept = m_HitCheckData.m_Positions;
+    // Places already taken, by exact x and y (checkSamePosition's test), so
+    // that a block of many cells is collected in one pass.
+    std::unordered_set<std::uint64_t> taken;
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v + 0.0f); }; // -0 and +0 are one place
     for (const engine::GameObjectRef& node : VaroLib::NodeExtensions::GetChildren(*m_Center)) {
         if (node->tag != "BlockHit") continue;
         const glm::vec3 pos = node->transform().position();
-        const bool duplicate = std::any_of(kept.begin(), kept.end(), [pos](const engine::GameObjectRef& cell) {
-            return checkSamePosition(cell->transform().position(), pos);
-        });
-        if (!duplicate) kept.push_back(node);
+        const bool comparable = !std::isnan(pos.x) && !std::isnan(pos.y); // NaN equals nothing, not even itself
+        if (comparable && !taken.insert(std::uint64_t(bits(pos.x)) << 32 | bits(pos.y)).second) continue;
+        m_HitCheckData.m_Positions.push_back(node);
     }
 }
 
