@@ -67,6 +67,14 @@ protected:
 
     // Starts the command, lets it run for a while, then sends `signal` and
     // waits for it to end.
+    // Whether process `pid` has a handler for `signal` (its SigCgt mask in /proc).
+    static bool Catches(pid_t pid, int signal) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+        return false;
+    }
+
     RunResult RunUntilSignal(const std::string& args, int signal) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         const std::string cmd =
@@ -81,6 +89,9 @@ protected:
         }
         RunResult r;
         if (pid < 0) return r;
+        // Signal only once the game catches it (a slow start would otherwise be
+        // killed by the default action), then after it has played some frames.
+        for (int i = 0; i < 3000 && !Catches(pid, signal); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         kill(pid, signal);
         int status = 0;
