@@ -1,6 +1,7 @@
 #include "engine/backend/PngFile.h"
 
 #include "engine/backend/SdlHandles.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Texture.h"
 
 #include <SDL_image.h>
@@ -10,11 +11,15 @@
 namespace engine {
 
 bool LoadPng(const std::string& path, Texture& out, std::string& error) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return error = fmt::format("cannot open '{}': {}", path, SDL_GetError()), false;
-    const bool png = IMG_isPNG(file);
+    // Read whole first: a pipe, a device or a folder is refused instead of
+    // blocking or being taken for a damaged picture.
+    std::string bytes, why;
+    if (!ReadRegularFile(path, kMaxPngFileBytes, bytes, why)) return error = fmt::format("'{}' {}", path, why), false;
+    // SDL takes no stream over zero bytes, and an empty file is no PNG either.
+    SDL_RWops* file = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    const bool png = file && IMG_isPNG(file);
     sdl::Surface loaded(png ? IMG_LoadPNG_RW(file) : nullptr);
-    SDL_RWclose(file);
+    if (file) SDL_RWclose(file);
     if (!png) return error = fmt::format("'{}' is not a PNG file", path), false;
     if (!loaded) return error = fmt::format("cannot read the PNG file '{}': {}", path, IMG_GetError()), false;
     sdl::Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -1,10 +1,14 @@
 #pragma once
 // PNG files to and from textures (row 0 at the bottom), through SDL2_image.
+#include <cstddef>
 #include <string>
 
 namespace engine {
 
 struct Texture;
+
+// Picture files larger than this are refused before they are read.
+inline constexpr std::size_t kMaxPngFileBytes = 64u << 20;
 
 // Reads a PNG file; anything that is not a readable PNG is refused with `error` set.
 bool LoadPng(const std::string& path, Texture& out, std::string& error);
