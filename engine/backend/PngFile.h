@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+struct SDL_Surface;
+
 namespace engine {
 
 struct Texture;
@@ -12,7 +14,9 @@ inline constexpr std::size_t kMaxPngFileBytes = 64u << 20;
 
 // Reads a PNG file; anything that is not a readable PNG is refused with `error` set.
 bool LoadPng(const std::string& path, Texture& out, std::string& error);
-// Writes the texture as an RGBA PNG file, replacing what is there.
+// Writes the texture as an RGBA PNG file, whole or not at all, replacing what is there.
 bool SavePng(const std::string& path, const Texture& tex, std::string& error);
+// The PNG bytes of `surface`, made in memory; on failure IMG_GetError says why.
+bool EncodePng(SDL_Surface* surface, std::string& out);
 
 } // namespace engine

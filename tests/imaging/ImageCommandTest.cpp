@@ -99,14 +99,31 @@ TEST_F(ImageCommand, BadInputGetsOneMessageExitTwoAndNoOutput) {
 }
 
 TEST_F(ImageCommand, AWriteThatCannotBeFinishedLeavesNothingBehind) {
-    // The picture is written beside the target, but a folder stands in the target's place.
+    // A folder stands in the target's place: no picture and no temporary file is left.
     const fs::path in = Png("in.png", imaging_test::RandomTexture(5, 4, 1));
     fs::create_directory(dir_ / "out.png");
     const runtest::RunResult r = Run("image scale bilinear 9x9 " + Q(in) + " " + Q(dir_ / "out.png"));
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.stderrText.find("cannot write"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("is a folder"), std::string::npos) << r.stderrText;
     EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "out.png"}));
     EXPECT_TRUE(fs::is_empty(dir_ / "out.png"));
+}
+
+TEST_F(ImageCommand, ReplacingAPictureKeepsItsPermissionsAndLinks) {
+    // Written as every other output file is: the file a link names is replaced,
+    // not the link, and an older file keeps its permissions.
+    const engine::Texture source = imaging_test::RandomTexture(5, 4, 1);
+    const fs::path in = Png("in.png", source);
+    const fs::path kept = File("kept.png", "an older picture");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(kept, mode);
+    fs::create_symlink("kept.png", dir_ / "link.png");
+    const runtest::RunResult r = Run("image edges " + Q(in) + " " + Q(dir_ / "link.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+    EXPECT_EQ(Read(kept).texels, VaroLib::EdgeDetection::SolelFilter(source.texels, 5, 4));
+    EXPECT_EQ(fs::status(kept).permissions(), mode);
+    EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "kept.png", "link.png"}));
 }
 
 } // namespace
