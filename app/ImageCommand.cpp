@@ -5,15 +5,10 @@
 #include "lib/imaging/EdgeDetection.h"
 #include "lib/imaging/VaroTextureScale.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fmt/format.h>
 #include <ostream>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -27,29 +22,11 @@ struct Failure {
     std::string message;
 };
 
-// Writes beside the target and renames it into place, so that a failed write
-// never leaves a partial file under the target's name.
+// The picture appears whole or not at all (see engine::SavePng).
 void SaveWhole(const std::string& path, const engine::Texture& tex) {
     if (!path.ends_with(".png")) throw Failure{fmt::format("the output file name must end in .png, got '{}'", path)};
-    std::string temp = path + ".partial-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) throw Failure{fmt::format("cannot write '{}': {}", path, std::strerror(errno))};
-    const mode_t mask = ::umask(0); // the permissions a plain new file would get
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
     std::string error;
-    std::error_code ec;
-    if (!engine::SavePng(temp, tex, error)) {
-        std::filesystem::remove(temp, ec);
-        if (const auto at = error.find(temp); at != std::string::npos) error.replace(at, temp.size(), path);
-        throw Failure{error};
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw Failure{fmt::format("cannot write '{}': {}", path, ec.message())};
-    }
+    if (!engine::SavePng(path, tex, error)) throw Failure{error};
 }
 
 engine::Texture Load(const std::string& path) {

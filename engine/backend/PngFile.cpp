@@ -1,6 +1,8 @@
 #include "engine/backend/PngFile.h"
 
 #include "engine/backend/SdlHandles.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Texture.h"
 
 #include <SDL_image.h>
@@ -8,13 +10,49 @@
 #include <fmt/format.h>
 
 namespace engine {
+namespace {
+
+// PNG bytes gathered in memory behind SDL's stream interface.
+std::string& BufferOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+Sint64 SDLCALL BufferSize(SDL_RWops* rw) { return Sint64(BufferOf(rw).size()); }
+Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asking where the end is: the encoder writes straight through.
+    return offset == 0 && whence != RW_SEEK_SET ? Sint64(BufferOf(rw).size()) : -1;
+}
+size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    BufferOf(rw).append(static_cast<const char*>(data), size * count);
+    return count;
+}
+int SDLCALL BufferClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+} // namespace
+
+bool EncodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->size = BufferSize;
+    rw->seek = BufferSeek;
+    rw->read = BufferRead;
+    rw->write = BufferWrite;
+    rw->close = BufferClose;
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
 
 bool LoadPng(const std::string& path, Texture& out, std::string& error) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return error = fmt::format("cannot open '{}': {}", path, SDL_GetError()), false;
-    const bool png = IMG_isPNG(file);
+    // Read whole first: a pipe, a device or a folder is refused instead of
+    // blocking or being taken for a damaged picture.
+    std::string bytes, why;
+    if (!ReadRegularFile(path, kMaxPngFileBytes, bytes, why)) return error = fmt::format("'{}' {}", path, why), false;
+    // SDL takes no stream over zero bytes, and an empty file is no PNG either.
+    SDL_RWops* file = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    const bool png = file && IMG_isPNG(file);
     sdl::Surface loaded(png ? IMG_LoadPNG_RW(file) : nullptr);
-    SDL_RWclose(file);
+    if (file) SDL_RWclose(file);
     if (!png) return error = fmt::format("'{}' is not a PNG file", path), false;
     if (!loaded) return error = fmt::format("cannot read the PNG file '{}': {}", path, IMG_GetError()), false;
     sdl::Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -35,9 +73,10 @@ bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
     for (int y = 0; y < tex.height; ++y)
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch,
                     &tex.texels[std::size_t(tex.height - 1 - y) * tex.width], std::size_t(tex.width) * 4);
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0)
-        return error = fmt::format("cannot write '{}': {}", path, IMG_GetError()), false;
-    return true;
+    // Encoded in memory, then written whole or not at all.
+    std::string png;
+    if (!EncodePng(surface.get(), png)) return error = fmt::format("cannot encode '{}': {}", path, IMG_GetError()), false;
+    return WriteFileAtomically(path, png, error);
 }
 
 } // namespace engine

@@ -1,14 +1,22 @@
 #pragma once
 // PNG files to and from textures (row 0 at the bottom), through SDL2_image.
+#include <cstddef>
 #include <string>
+
+struct SDL_Surface;
 
 namespace engine {
 
 struct Texture;
 
+// Picture files larger than this are refused before they are read.
+inline constexpr std::size_t kMaxPngFileBytes = 64u << 20;
+
 // Reads a PNG file; anything that is not a readable PNG is refused with `error` set.
 bool LoadPng(const std::string& path, Texture& out, std::string& error);
-// Writes the texture as an RGBA PNG file, replacing what is there.
+// Writes the texture as an RGBA PNG file, whole or not at all, replacing what is there.
 bool SavePng(const std::string& path, const Texture& tex, std::string& error);
+// The PNG bytes of `surface`, made in memory; on failure IMG_GetError says why.
+bool EncodePng(SDL_Surface* surface, std::string& out);
 
 } // namespace engine

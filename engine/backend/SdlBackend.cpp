@@ -1,5 +1,6 @@
 #include "engine/backend/SdlBackend.h"
 
+#include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/backend/SceneRenderer.h"
@@ -21,35 +22,6 @@ namespace engine {
 namespace {
 
 constexpr glm::ivec2 kReference{750, 1334};
-
-// PNG bytes gathered in memory behind SDL's stream interface.
-std::string& BufferOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
-Sint64 SDLCALL BufferSize(SDL_RWops* rw) { return Sint64(BufferOf(rw).size()); }
-Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    // Only asking where the end is: the encoder writes straight through.
-    return offset == 0 && whence != RW_SEEK_SET ? Sint64(BufferOf(rw).size()) : -1;
-}
-size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    BufferOf(rw).append(static_cast<const char*>(data), size * count);
-    return count;
-}
-int SDLCALL BufferClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-bool EncodePng(SDL_Surface* surface, std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->size = BufferSize;
-    rw->seek = BufferSeek;
-    rw->read = BufferRead;
-    rw->write = BufferWrite;
-    rw->close = BufferClose;
-    rw->hidden.unknown.data1 = &out;
-    return IMG_SavePNG_RW(surface, rw, 1) == 0;
-}
 
 // SDL's drivers that open no window anyone can see.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,13 +61,24 @@ TEST_F(ImageCommand, EdgesAndScaleWriteTheFilteredPicture) {
 TEST_F(ImageCommand, BadInputGetsOneMessageExitTwoAndNoOutput) {
     const fs::path in = Png("in.png", imaging_test::RandomTexture(5, 4, 1));
     const fs::path text = File("notes.png", "not a picture");
+    const fs::path empty = File("empty.png", "");
+    const fs::path folder = dir_ / "pictures";
+    fs::create_directory(folder);
+    const fs::path pipe = dir_ / "pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = File("huge.png", ""); // sparse: the size alone is refused
+    fs::resize_file(huge, engine::kMaxPngFileBytes + 1);
     const std::string out = Q(dir_ / "out.png");
     struct Case {
         std::string args, message;
     };
     const Case cases[] = {
-        {"image edges " + Q(dir_ / "missing.png") + " " + out, "cannot open"},
+        {"image edges " + Q(dir_ / "missing.png") + " " + out, "cannot be read"},
         {"image edges " + Q(text) + " " + out, "is not a PNG file"},
+        {"image edges " + Q(empty) + " " + out, "is not a PNG file"},
+        {"image edges " + Q(folder) + " " + out, "is a folder, not a file"},
+        {"image edges " + Q(pipe) + " " + out, "is not a regular file"},
+        {"image edges " + Q(huge) + " " + out, "is larger than"},
         {"image scale point 0x4 " + Q(in) + " " + out, "each side must be 1 to 16384"},
         {"image scale point 99999x4 " + Q(in) + " " + out, "each side must be 1 to 16384"},
         {"image scale point 4 " + Q(in) + " " + out, "expected a size WxH"},
@@ -77,23 +89,41 @@ TEST_F(ImageCommand, BadInputGetsOneMessageExitTwoAndNoOutput) {
         {"image blur " + Q(in) + " " + out, "expected 'edges' or 'scale'"},
     };
     for (const Case& c : cases) {
-        const runtest::RunResult r = Run(c.args);
+        const runtest::RunResult r = Run(c.args, "timeout 60 "); // a pipe read as a file would block for ever
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_TRUE(r.stderrText.starts_with("ballast image: ")) << r.stderrText;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << "\n" << r.stderrText;
-        EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "notes.png"})) << c.args;
+        EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "notes.png", "empty.png", "pictures", "pipe.png", "huge.png"}))
+            << c.args;
     }
 }
 
 TEST_F(ImageCommand, AWriteThatCannotBeFinishedLeavesNothingBehind) {
-    // The picture is written beside the target, but a folder stands in the target's place.
+    // A folder stands in the target's place: no picture and no temporary file is left.
     const fs::path in = Png("in.png", imaging_test::RandomTexture(5, 4, 1));
     fs::create_directory(dir_ / "out.png");
     const runtest::RunResult r = Run("image scale bilinear 9x9 " + Q(in) + " " + Q(dir_ / "out.png"));
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.stderrText.find("cannot write"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("is a folder"), std::string::npos) << r.stderrText;
     EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "out.png"}));
     EXPECT_TRUE(fs::is_empty(dir_ / "out.png"));
+}
+
+TEST_F(ImageCommand, ReplacingAPictureKeepsItsPermissionsAndLinks) {
+    // Written as every other output file is: the file a link names is replaced,
+    // not the link, and an older file keeps its permissions.
+    const engine::Texture source = imaging_test::RandomTexture(5, 4, 1);
+    const fs::path in = Png("in.png", source);
+    const fs::path kept = File("kept.png", "an older picture");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(kept, mode);
+    fs::create_symlink("kept.png", dir_ / "link.png");
+    const runtest::RunResult r = Run("image edges " + Q(in) + " " + Q(dir_ / "link.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+    EXPECT_EQ(Read(kept).texels, VaroLib::EdgeDetection::SolelFilter(source.texels, 5, 4));
+    EXPECT_EQ(fs::status(kept).permissions(), mode);
+    EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "kept.png", "link.png"}));
 }
 
 } // namespace
