@@ -32,6 +32,7 @@ bool QuadsOverlap(const glm::vec2 (&a)[4], const glm::vec2 (&b)[4]) {
 
 bool Overlap(const Collider3D& a, const Collider3D& b) {
     const Prism pa = a.WorldPrism(), pb = b.WorldPrism();
+    if (pa.empty || pb.empty) return false;
     return pa.zMax >= pb.zMin && pb.zMax >= pa.zMin && QuadsOverlap(pa.corners, pb.corners);
 }
 

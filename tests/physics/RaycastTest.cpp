@@ -112,3 +112,42 @@ TEST_F(Raycast, TriggerEnterIsCalledOnceWhenAContactBeginsOnBothObjects) {
     tw.Frame();
     EXPECT_EQ(log.size(), 4u) << "left and came back: a second enter";
 }
+
+namespace {
+struct MeshTriggerCase {
+    const char* what;
+    bool quad;             // a thin 4 x 0.4 quad, else a mesh without vertices
+    float angle;           // the mesh's turn about z
+    glm::vec3 meshAt, triggerAt;
+    bool entered;
+};
+
+void PrintTo(const MeshTriggerCase& c, std::ostream* os) { *os << c.what; }
+} // namespace
+
+class MeshTrigger : public PickTest, public ::testing::WithParamInterface<MeshTriggerCase> {};
+
+TEST_P(MeshTrigger, CoversItsTurnedQuadAndNothingWithoutVertices) {
+    const MeshTriggerCase& c = GetParam();
+    std::vector<std::string> log;
+    auto& trigger = Box("trigger", c.triggerAt, {0.6f, 0.6f, 2});
+    trigger.isTrigger = true;
+    trigger.gameObject().AddComponent<EnterLog>().out = &log;
+    auto& mesh = tw.world.CreateObject("mesh").AddComponent<MeshCollider>();
+    if (c.quad) mesh.SetQuad({4, 0.4f});
+    mesh.transform().localPosition = c.meshAt;
+    mesh.transform().localAngle = c.angle;
+    tw.Frame();
+    EXPECT_EQ(!log.empty(), c.entered) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeshTrigger,
+    ::testing::Values(MeshTriggerCase{"upright quad reaching into the trigger", true, 0, {0, 0, 0}, {1.8f, 0, 0}, true},
+                      MeshTriggerCase{"upright quad below the trigger", true, 0, {0, 0, 0}, {1.8f, 0.6f, 0}, false},
+                      // At 45 degrees the quad's upright bounds would reach (1, -1), its bar does not.
+                      MeshTriggerCase{"turned quad along its bar", true, 45, {0, 0, 0}, {1, 1, 0}, true},
+                      MeshTriggerCase{"turned quad beside its bar", true, 45, {0, 0, 0}, {1, -1, 0}, false},
+                      MeshTriggerCase{"no vertices: not even at the origin", false, 0, {3, 3, 0}, {0, 0, 0}, false},
+                      MeshTriggerCase{"no vertices: not where the object is", false, 0, {3, 3, 0}, {3, 3, 0}, false}),
+    [](const auto& info) { return std::to_string(info.index); });
