@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 bool Castable(const Collider3D& c, std::uint32_t mask) {
     const int layer = c.gameObject().layer;
     return c.isActiveAndEnabled() && layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
@@ -62,7 +64,8 @@ Ray Physics3D::ScreenPointToRay(const Camera& camera, glm::vec2 screen) {
 
 std::vector<RaycastHit> Physics3D::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
     std::vector<RaycastHit> hits;
-    if (!(maxDistance >= 0) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return hits;
+    // A ray that points nowhere hits nothing (the shapes' tests would let NaN through).
+    if (!(maxDistance >= 0) || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction == glm::vec3(0)) return hits;
     for (Collider3D* c : World::current().Colliders3D()) {
         if (!Castable(*c, layerMask)) continue;
         RaycastHit h;

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics3D.h"
 #include "tests/input/PickFixture.h"
 
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -54,6 +55,22 @@ TEST_F(Raycast, SkipsHiddenDisabledAndIgnoredObjectsAndMissesBesideTheShape) {
     EXPECT_TRUE(Physics3D::RaycastAll(Physics3D::ScreenPointToRay(*camera, Screen(1.2f, 0))).empty());
     RaycastHit hit;
     EXPECT_FALSE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, Screen(3, 3)), hit));
+}
+
+TEST_F(Raycast, ARayWithABrokenOriginOrDirectionHitsNothing) {
+    Box("box", {0, 0, 0}, {2, 2, 2});
+    Plane("plane", {0, 0, 1}, 2);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Ray good{{0, 0, -10}, {0, 0, 1}};
+    ASSERT_EQ(Physics3D::RaycastAll(good).size(), 2u);
+    const Ray broken[] = {{{nan, 0, -10}, {0, 0, 1}}, {{0, inf, -10}, {0, 0, 1}}, {{0, 0, -10}, {nan, 0, 1}},
+                          {{0, 0, -10}, {0, 0, nan}}, {{0, 0, -10}, {0, -inf, 1}},
+                          {{0, 0, 0}, {0, 0, 0}}}; // from inside the box, pointing nowhere
+    for (const Ray& ray : broken)
+        EXPECT_TRUE(Physics3D::RaycastAll(ray).empty())
+            << "origin " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z << " direction " << ray.direction.x
+            << "," << ray.direction.y << "," << ray.direction.z;
+    EXPECT_TRUE(Physics3D::RaycastAll(good, nan).empty());
 }
 
 TEST_F(Raycast, FollowsTheObjectsTurnAndScale) {
