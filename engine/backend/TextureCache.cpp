@@ -86,12 +86,28 @@ SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
 }
 
 void TextureCache::ClearTarget(SDL_Texture* target) {
+    // Called mid-draw (a sprite showing a target no camera has drawn into yet), and
+    // switching targets resets the view area and clip: the camera's are put back.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Rect viewport, clip;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_BlendMode blend;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+
     SDL_SetRenderTarget(renderer_, target);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
+
     SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
 }
 
 SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {

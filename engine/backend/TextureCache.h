@@ -38,7 +38,7 @@ private:
     Entry& EntryFor(const std::shared_ptr<Texture>& texture);
     bool Upload(Entry& e, const Texture& t);
     void WarnOnce(const Texture& t, const char* why);
-    void ClearTarget(SDL_Texture* target); // transparent black; the renderer's target is kept
+    void ClearTarget(SDL_Texture* target); // transparent black; the renderer's target and drawing state are kept
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;

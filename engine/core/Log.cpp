@@ -16,14 +16,16 @@ Store& S() {
 }
 bool g_echo = false;
 
-// Valid UTF-8 and bounded, whatever the caller passed on from outside.
+// Valid UTF-8 and bounded, whatever the caller passed on from outside. Each bad byte
+// grows into a 3-byte replacement, so the cleaned text is what gets cut; only the
+// first kMaxLineBytes raw bytes can be kept, and they clean to at least as many.
 std::string Clean(std::string_view text) {
     std::string out = ValidUtf8(text.substr(0, Log::kMaxLineBytes));
-    if (text.size() <= Log::kMaxLineBytes) return out;
-    // Cut on a character boundary: drop a replacement that the cut itself made.
-    while (out.size() > Log::kMaxLineBytes - 3) out.pop_back();
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    if (text.size() <= Log::kMaxLineBytes && out.size() <= Log::kMaxLineBytes) return out;
+    // Cut on a character boundary, which also drops the replacements the raw cut made.
+    std::size_t end = Log::kMaxLineBytes - 3;
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+    out.resize(end);
     return out + "...";
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtx/intersect.hpp>
-#include <limits>
 
 namespace engine {
 namespace {
@@ -17,20 +16,21 @@ bool Degenerate(const Transform& t) {
     return s.x == 0 || s.y == 0 || s.z == 0;
 }
 
-Prism PrismOfPoints(const std::vector<glm::vec3>& pts) {
+// The world prism of the local box from lo to hi. The placement turns about z
+// only, so the bottom face's corners, in order, are the quad.
+Prism PrismOfLocalBox(const Transform& t, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec3 pts[8];
+    for (int i = 0; i < 8; ++i) pts[i] = t.TransformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     Prism p;
-    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
-    for (auto& v : pts) {
-        lo = glm::min(lo, v);
-        hi = glm::max(hi, v);
+    p.zMin = p.zMax = pts[0].z;
+    for (const glm::vec3& v : pts) {
+        p.zMin = std::min(p.zMin, v.z);
+        p.zMax = std::max(p.zMax, v.z);
     }
-    if (pts.empty()) lo = hi = glm::vec3(0);
-    p.corners[0] = {lo.x, lo.y};
-    p.corners[1] = {hi.x, lo.y};
-    p.corners[2] = {hi.x, hi.y};
-    p.corners[3] = {lo.x, hi.y};
-    p.zMin = lo.z;
-    p.zMax = hi.z;
+    p.corners[0] = {pts[0].x, pts[0].y};
+    p.corners[1] = {pts[1].x, pts[1].y};
+    p.corners[2] = {pts[3].x, pts[3].y};
+    p.corners[3] = {pts[2].x, pts[2].y};
     return p;
 }
 
@@ -63,20 +63,7 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     return true;
 }
 
-Prism BoxCollider::WorldPrism() const {
-    const Transform& t = transform();
-    std::vector<glm::vec3> pts;
-    const glm::vec3 h = size * 0.5f;
-    for (int i = 0; i < 8; ++i)
-        pts.push_back(t.TransformPoint(center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
-    // Turned about z only: the bottom face's corners, in order, are the quad.
-    Prism p = PrismOfPoints(pts);
-    p.corners[0] = {pts[0].x, pts[0].y};
-    p.corners[1] = {pts[1].x, pts[1].y};
-    p.corners[2] = {pts[3].x, pts[3].y};
-    p.corners[3] = {pts[2].x, pts[2].y};
-    return p;
-}
+Prism BoxCollider::WorldPrism() const { return PrismOfLocalBox(transform(), center - size * 0.5f, center + size * 0.5f); }
 
 void MeshCollider::SetQuad(glm::vec2 size) {
     const glm::vec2 h = size * 0.5f;
@@ -116,10 +103,19 @@ bool MeshCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) c
     return any;
 }
 
+// The turned bounds of the vertices, like a box's.
 Prism MeshCollider::WorldPrism() const {
-    std::vector<glm::vec3> pts;
-    for (auto& v : vertices) pts.push_back(transform().TransformPoint(v));
-    return PrismOfPoints(pts);
+    if (vertices.empty()) {
+        Prism none{};
+        none.empty = true;
+        return none;
+    }
+    glm::vec3 lo = vertices.front(), hi = vertices.front();
+    for (const glm::vec3& v : vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return PrismOfLocalBox(transform(), lo, hi);
 }
 
 } // namespace engine

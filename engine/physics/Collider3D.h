@@ -30,6 +30,7 @@ struct RaycastHit {
 struct Prism {
     glm::vec2 corners[4];
     float zMin = 0, zMax = 0;
+    bool empty = false; // covers nothing (a mesh without vertices)
 };
 
 class Collider3D : public Component {

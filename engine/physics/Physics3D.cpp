@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 bool Castable(const Collider3D& c, std::uint32_t mask) {
     const int layer = c.gameObject().layer;
     return c.isActiveAndEnabled() && layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
@@ -32,6 +34,7 @@ bool QuadsOverlap(const glm::vec2 (&a)[4], const glm::vec2 (&b)[4]) {
 
 bool Overlap(const Collider3D& a, const Collider3D& b) {
     const Prism pa = a.WorldPrism(), pb = b.WorldPrism();
+    if (pa.empty || pb.empty) return false;
     return pa.zMax >= pb.zMin && pb.zMax >= pa.zMin && QuadsOverlap(pa.corners, pb.corners);
 }
 
@@ -61,7 +64,8 @@ Ray Physics3D::ScreenPointToRay(const Camera& camera, glm::vec2 screen) {
 
 std::vector<RaycastHit> Physics3D::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
     std::vector<RaycastHit> hits;
-    if (!(maxDistance >= 0) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return hits;
+    // A ray that points nowhere hits nothing (the shapes' tests would let NaN through).
+    if (!(maxDistance >= 0) || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction == glm::vec3(0)) return hits;
     for (Collider3D* c : World::current().Colliders3D()) {
         if (!Castable(*c, layerMask)) continue;
         RaycastHit h;

@@ -146,6 +146,33 @@ TEST(Log, KeepsTheMostRecentLinesValidAndBoundedAndCountsTheRest) {
     EXPECT_EQ(Log::Dropped(), 0u);
 }
 
+TEST(Log, LongLinesAreCutToTheLimitOnACharacterBoundary) {
+    engine::testing::TestWorld tw;
+    const std::size_t max = Log::kMaxLineBytes;
+    auto times = [](std::string_view piece, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string written, kept;
+    } cases[] = {
+        {"at the limit: kept whole", std::string(max, 'x'), std::string(max, 'x')},
+        {"one byte over", std::string(max + 1, 'x'), std::string(max - 3, 'x') + "..."},
+        {"bad bytes grow into replacements", std::string(max, '\xFF'), times("\uFFFD", (max - 3) / 3) + "..."},
+        {"short raw text that grows past the limit", std::string(max - 1, 'x') + "\xFF", std::string(max - 3, 'x') + "..."},
+        {"the cut falls after a whole character", "a" + times("\u00E9", max), "a" + times("\u00E9", (max - 4) / 2) + "..."},
+        {"the cut falls inside a character", times("\u00E9", max), times("\u00E9", (max - 4) / 2) + "..."},
+    };
+    for (const auto& c : cases) {
+        Log::Info(c.written);
+        const std::string& text = Log::Lines().back().text;
+        EXPECT_LE(text.size(), max) << c.what;
+        EXPECT_EQ(text, c.kept) << c.what;
+    }
+}
+
 TEST(Log, CapturesLevelsAndTextInOrder) {
     engine::testing::TestWorld tw; // starts with an empty log
     Log::Info("one");

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics3D.h"
 #include "tests/input/PickFixture.h"
 
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -54,6 +55,22 @@ TEST_F(Raycast, SkipsHiddenDisabledAndIgnoredObjectsAndMissesBesideTheShape) {
     EXPECT_TRUE(Physics3D::RaycastAll(Physics3D::ScreenPointToRay(*camera, Screen(1.2f, 0))).empty());
     RaycastHit hit;
     EXPECT_FALSE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, Screen(3, 3)), hit));
+}
+
+TEST_F(Raycast, ARayWithABrokenOriginOrDirectionHitsNothing) {
+    Box("box", {0, 0, 0}, {2, 2, 2});
+    Plane("plane", {0, 0, 1}, 2);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Ray good{{0, 0, -10}, {0, 0, 1}};
+    ASSERT_EQ(Physics3D::RaycastAll(good).size(), 2u);
+    const Ray broken[] = {{{nan, 0, -10}, {0, 0, 1}}, {{0, inf, -10}, {0, 0, 1}}, {{0, 0, -10}, {nan, 0, 1}},
+                          {{0, 0, -10}, {0, 0, nan}}, {{0, 0, -10}, {0, -inf, 1}},
+                          {{0, 0, 0}, {0, 0, 0}}}; // from inside the box, pointing nowhere
+    for (const Ray& ray : broken)
+        EXPECT_TRUE(Physics3D::RaycastAll(ray).empty())
+            << "origin " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z << " direction " << ray.direction.x
+            << "," << ray.direction.y << "," << ray.direction.z;
+    EXPECT_TRUE(Physics3D::RaycastAll(good, nan).empty());
 }
 
 TEST_F(Raycast, FollowsTheObjectsTurnAndScale) {
@@ -112,3 +129,42 @@ TEST_F(Raycast, TriggerEnterIsCalledOnceWhenAContactBeginsOnBothObjects) {
     tw.Frame();
     EXPECT_EQ(log.size(), 4u) << "left and came back: a second enter";
 }
+
+namespace {
+struct MeshTriggerCase {
+    const char* what;
+    bool quad;             // a thin 4 x 0.4 quad, else a mesh without vertices
+    float angle;           // the mesh's turn about z
+    glm::vec3 meshAt, triggerAt;
+    bool entered;
+};
+
+void PrintTo(const MeshTriggerCase& c, std::ostream* os) { *os << c.what; }
+} // namespace
+
+class MeshTrigger : public PickTest, public ::testing::WithParamInterface<MeshTriggerCase> {};
+
+TEST_P(MeshTrigger, CoversItsTurnedQuadAndNothingWithoutVertices) {
+    const MeshTriggerCase& c = GetParam();
+    std::vector<std::string> log;
+    auto& trigger = Box("trigger", c.triggerAt, {0.6f, 0.6f, 2});
+    trigger.isTrigger = true;
+    trigger.gameObject().AddComponent<EnterLog>().out = &log;
+    auto& mesh = tw.world.CreateObject("mesh").AddComponent<MeshCollider>();
+    if (c.quad) mesh.SetQuad({4, 0.4f});
+    mesh.transform().localPosition = c.meshAt;
+    mesh.transform().localAngle = c.angle;
+    tw.Frame();
+    EXPECT_EQ(!log.empty(), c.entered) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeshTrigger,
+    ::testing::Values(MeshTriggerCase{"upright quad reaching into the trigger", true, 0, {0, 0, 0}, {1.8f, 0, 0}, true},
+                      MeshTriggerCase{"upright quad below the trigger", true, 0, {0, 0, 0}, {1.8f, 0.6f, 0}, false},
+                      // At 45 degrees the quad's upright bounds would reach (1, -1), its bar does not.
+                      MeshTriggerCase{"turned quad along its bar", true, 45, {0, 0, 0}, {1, 1, 0}, true},
+                      MeshTriggerCase{"turned quad beside its bar", true, 45, {0, 0, 0}, {1, -1, 0}, false},
+                      MeshTriggerCase{"no vertices: not even at the origin", false, 0, {3, 3, 0}, {0, 0, 0}, false},
+                      MeshTriggerCase{"no vertices: not where the object is", false, 0, {3, 3, 0}, {3, 3, 0}, false}),
+    [](const auto& info) { return std::to_string(info.index); });

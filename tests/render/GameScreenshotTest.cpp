@@ -82,7 +82,12 @@ protected:
         for (char& c : folder)
             if (c == '/') c = '_';
         const auto dir = std::filesystem::temp_directory_path() / "ballast_screenshots" / folder;
-        std::filesystem::create_directories(dir);
+        // Another test process may remove the shared parent, found empty, between its
+        // making and ours (see TearDown): make it again.
+        std::error_code ec;
+        for (int tries = 0; tries < 5 && !std::filesystem::is_directory(dir); ++tries)
+            std::filesystem::create_directories(dir, ec);
+        ASSERT_TRUE(std::filesystem::is_directory(dir)) << "cannot make " << dir << ": " << ec.message();
         shotDir_ = dir;
         const auto path = dir / (name + ".png");
         ASSERT_TRUE(backend->SaveScreenshot(path.string(), why)) << why;

@@ -1,6 +1,7 @@
 // Cameras and sprite renderers drawn by the headless backend, checked by pixels.
 #include "tests/render/RenderFixture.h"
 
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteRenderer.h"
 
 using namespace render_test;
@@ -213,6 +214,18 @@ TEST_F(SpriteRenderTest, CameraRendersIntoATargetShownBySprites) {
     EXPECT_TRUE(Near(AtWorld(0, 0), kRed));       // the target's centre
     EXPECT_TRUE(Near(AtWorld(0.9f, 0.9f), kGreen)); // its background
     EXPECT_TRUE(Near(AtWorld(2, 2), kBackground));  // the screen camera's
+}
+
+TEST_F(SpriteRenderTest, AFreshTargetShownMidDrawKeepsTheCameraViewArea) {
+    auto& cam = AddCamera();
+    cam.rect = {0.5f, 0, 0.5f, 1}; // the right half: 100 x 200 pixels, its centre at x 150
+    auto& fresh = AddSprite("shows a new target", {-1, 2}, {1, 1, 1, 1}, "Default", 0);
+    fresh.sprite = engine::MakeSprite("new target", engine::MakeRenderTexture(8, 8), 8); // made on this draw
+    AddSprite("drawn after it", {0, 0}, kRed, "Default", 1);
+    Draw();
+    EXPECT_TRUE(Near(At(150, 100), kRed));
+    EXPECT_TRUE(Near(At(50, 100), {0, 0, 0, 1})); // the left half stays uncovered
+    EXPECT_TRUE(Near(At(130, 140), kBackground)); // the new target shows as transparent
 }
 
 } // namespace
