@@ -14,9 +14,8 @@
 namespace app {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: ballast image edges IN.png OUT.png\n"
-    "       ballast image scale point|bilinear WxH IN.png OUT.png\n";
+constexpr const char* kUsage = "usage: ballast image edges IN.png OUT.png\n"
+                               "       ballast image scale point|bilinear WxH IN.png OUT.png\n";
 
 struct Failure {
     std::string message;
@@ -24,7 +23,8 @@ struct Failure {
 
 // The picture appears whole or not at all (see engine::SavePng).
 void SaveWhole(const std::string& path, const engine::Texture& tex) {
-    if (!path.ends_with(".png")) throw Failure{fmt::format("the output file name must end in .png, got '{}'", path)};
+    if (!path.ends_with(".png"))
+        throw Failure{fmt::format("the output file name must end in .png, got '{}'", path)};
     std::string error;
     if (!engine::SavePng(path, tex, error)) throw Failure{error};
 }
@@ -43,10 +43,12 @@ void Edges(const std::string& in, const std::string& out) {
 }
 
 void Scale(const std::string& mode, const std::string& size, const std::string& in, const std::string& out) {
-    if (mode != "point" && mode != "bilinear") throw Failure{fmt::format("scale: expected point or bilinear, got '{}'", mode)};
+    if (mode != "point" && mode != "bilinear")
+        throw Failure{fmt::format("scale: expected point or bilinear, got '{}'", mode)};
     static const std::regex pattern(R"(([0-9]{1,9})x([0-9]{1,9}))");
     std::smatch m;
-    if (!std::regex_match(size, m, pattern)) throw Failure{fmt::format("scale: expected a size WxH such as 640x480, got '{}'", size)};
+    if (!std::regex_match(size, m, pattern))
+        throw Failure{fmt::format("scale: expected a size WxH such as 640x480, got '{}'", size)};
     engine::Texture tex = Load(in);
     std::string error;
     const int w = std::stoi(m[1]), h = std::stoi(m[2]);
@@ -58,7 +60,9 @@ void Scale(const std::string& mode, const std::string& size, const std::string& 
 
 } // namespace
 
-bool IsImageCommand(int argc, const char* const* argv) { return argc >= 2 && std::string(argv[1]) == "image"; }
+bool IsImageCommand(int argc, const char* const* argv) {
+    return argc >= 2 && std::string(argv[1]) == "image";
+}
 
 int RunImageCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> args(argv + 2, argv + argc); // after "ballast image"

@@ -11,7 +11,9 @@
 namespace app {
 namespace {
 
-std::string Quoted(const std::string& value) { return "'" + engine::QuoteText(value) + "'"; }
+std::string Quoted(const std::string& value) {
+    return "'" + engine::QuoteText(value) + "'";
+}
 
 // Whole numbers as written, digits only: no sign, no spaces, nothing after.
 template <class T> bool ParseWhole(const std::string& text, T& out) {
@@ -51,7 +53,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = r.options;
     CLI::App cli{"Ballast: drag weighted blocks onto the board, fill rows, mind the heavy ones."};
     cli.set_version_flag("--version", "ballast 0.1");
-    cli.footer("Image tools on PNG files: ballast image edges IN.png OUT.png, ballast image scale point|bilinear WxH IN.png OUT.png");
+    cli.footer("Image tools on PNG files: ballast image edges IN.png OUT.png, ballast image scale "
+               "point|bilinear WxH IN.png OUT.png");
     cli.add_flag("--headless", o.headless, "run without a window, 1/60 s per frame, as fast as possible");
     std::string frames, seed;
     cli.add_option("--frames", frames, "run frames 1 to N, then stop")->type_name("N");
@@ -63,8 +66,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(NotAnOption(false) & CLI::ExistingFile);
     cli.add_option("--dump-state", o.dumpPath, "write the final state as JSON to FILE, or - for stdout")
         ->check(NotAnOption(true));
-    cli.add_option("--screenshot", o.screenshotPath, "save the last frame as a PNG file")->check(NotAnOption(false));
-    cli.add_flag("--debug", o.debug, "show the frame rate and the debug menu (F3 in the window toggles them)");
+    cli.add_option("--screenshot", o.screenshotPath, "save the last frame as a PNG file")
+        ->check(NotAnOption(false));
+    cli.add_flag("--debug", o.debug,
+                 "show the frame rate and the debug menu (F3 in the window toggles them)");
     cli.add_flag("--mute", o.mute, "start with the sound muted (M in the window toggles it)");
     std::string screen;
     cli.add_option("--screen", screen, "screen size WxH in pixels")->check(NotAnOption(false));
@@ -79,7 +84,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         r.message = "ballast 0.1\n";
         return r;
     } catch (const CLI::ParseError& e) {
-        return Refuse(r, fmt::format("{} (run 'ballast --help' for the options)", engine::QuoteText(e.what(), 400)));
+        return Refuse(
+            r, fmt::format("{} (run 'ballast --help' for the options)", engine::QuoteText(e.what(), 400)));
     }
     if (!frames.empty()) {
         int n = 0;
@@ -102,12 +108,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         std::smatch m;
         if (!std::regex_match(screen, m, size) || std::stoi(m[1]) < 16 || std::stoi(m[2]) < 16 ||
             std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192)
-            return Refuse(r, fmt::format("--screen: expected WxH between 16x16 and 8192x8192, got {}", Quoted(screen)));
+            return Refuse(
+                r, fmt::format("--screen: expected WxH between 16x16 and 8192x8192, got {}", Quoted(screen)));
         o.screenWidth = std::stoi(m[1]);
         o.screenHeight = std::stoi(m[2]);
     }
     if (!o.screenshotPath.empty() && !o.screenshotPath.ends_with(".png"))
-        return Refuse(r, fmt::format("--screenshot: the file name must end in .png, got {}", Quoted(o.screenshotPath)));
+        return Refuse(
+            r, fmt::format("--screenshot: the file name must end in .png, got {}", Quoted(o.screenshotPath)));
     return r;
 }
 

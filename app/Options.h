@@ -11,12 +11,12 @@ inline constexpr int kMaxFrames = 1000000000;
 
 struct Options {
     bool headless = false;
-    std::optional<int> frames;        // run frames 1..N, then stop
+    std::optional<int> frames; // run frames 1..N, then stop
     std::optional<std::uint64_t> seed;
     std::string scene = "Title";
-    std::string contentDir;           // empty: the built-in content folder
+    std::string contentDir; // empty: the built-in content folder
     std::string replayPath;
-    std::string dumpPath;             // "-" for stdout
+    std::string dumpPath; // "-" for stdout
     std::string screenshotPath;
     int screenWidth = 0, screenHeight = 0; // 0: the reference size (headless) or fit the desktop
     bool debug = false; // show the developer's overlay (frame rate, log window, debug menu)

@@ -17,7 +17,8 @@ std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream s(line);
     std::string w;
-    while (s >> w) out.push_back(w);
+    while (s >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -38,8 +39,8 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        throw ReplayError(
-            fmt::format("{}:{}: {}: \"{}\"", engine::QuoteText(sourceName), lineNo, why, engine::QuoteText(raw)));
+        throw ReplayError(fmt::format("{}:{}: {}: \"{}\"", engine::QuoteText(sourceName), lineNo, why,
+                                      engine::QuoteText(raw)));
     };
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -71,7 +72,8 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
             e.object = w[2];
             e.method = w[3];
         } else {
-            fail(fmt::format("unknown command '{}' (expected down, move, up or send)", engine::QuoteText(cmd)));
+            fail(fmt::format("unknown command '{}' (expected down, move, up or send)",
+                             engine::QuoteText(cmd)));
         }
         events.push_back(std::move(e));
     }

@@ -64,7 +64,7 @@ void QueueReplayEvent(engine::World& world, const ReplayEvent& e) {
             }
         }
         touch.Dispatch(ev.kind == ReplayEvent::Kind::Down ? engine::PointerPhase::Pressed
-                                                           : engine::PointerPhase::Updated,
+                                                          : engine::PointerPhase::Updated,
                        {{ev.id, screen}});
     });
 }
@@ -108,7 +108,9 @@ bool CheckOutputs(const Options& options, std::ostream& err) {
     return true;
 }
 
-std::uint64_t SeedFromClock() { return std::uint64_t(Clock::now().time_since_epoch().count()); }
+std::uint64_t SeedFromClock() {
+    return std::uint64_t(Clock::now().time_since_epoch().count());
+}
 
 double ThreadCpuSeconds() {
     timespec ts{};
@@ -128,7 +130,8 @@ struct FrameStats {
     void Presented(int frame) {
         if (!on) return;
         const auto now = Clock::now();
-        if (firstPresentMs < 0) firstPresentMs = std::chrono::duration<double, std::milli>(now - g_processStart).count();
+        if (firstPresentMs < 0)
+            firstPresentMs = std::chrono::duration<double, std::milli>(now - g_processStart).count();
         if (frame == 1) {
             cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
         } else {
@@ -140,10 +143,12 @@ struct FrameStats {
     }
     void Report(std::ostream& err) const {
         if (!on) return;
-        const double perFrame = framesMeasured > 0 ? (ThreadCpuSeconds() - cpuAtFrame2) * 1000.0 / framesMeasured : 0;
-        err << fmt::format("frame stats: first frame presented {:.1f} ms after start; main-thread CPU {:.3f} ms "
-                           "per frame over {} frames; longest frame {:.1f} ms (frame {})\n",
-                           firstPresentMs, perFrame, framesMeasured, longestMs, longestFrame);
+        const double perFrame =
+            framesMeasured > 0 ? (ThreadCpuSeconds() - cpuAtFrame2) * 1000.0 / framesMeasured : 0;
+        err << fmt::format(
+            "frame stats: first frame presented {:.1f} ms after start; main-thread CPU {:.3f} ms "
+            "per frame over {} frames; longest frame {:.1f} ms (frame {})\n",
+            firstPresentMs, perFrame, framesMeasured, longestMs, longestFrame);
     }
 };
 
@@ -240,14 +245,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     try {
         for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
             if (const int signal = StopSignals::Received()) {
-                err << fmt::format("ballast: {}: stopped after frame {}\n", StopSignals::Name(signal), frame - 1);
+                err << fmt::format("ballast: {}: stopped after frame {}\n", StopSignals::Name(signal),
+                                   frame - 1);
                 stoppedEarly = true;
                 break;
             }
             if (backend && !options.headless && !backend->PumpEvents(world)) break;
             if (backend && options.headless && frame == frames)
                 world.onRender = [&](engine::World& w) { backend->Render(w); };
-            while (next < replay.size() && replay[next].frame == frame) QueueReplayEvent(world, replay[next++]);
+            while (next < replay.size() && replay[next].frame == frame)
+                QueueReplayEvent(world, replay[next++]);
             const auto now = Clock::now();
             double dt = options.headless ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
             if (!options.headless && (frame == 1 || dt > 0.1)) dt = frame == 1 ? 1.0 / 60.0 : 0.1;
@@ -262,7 +269,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             }
         }
     } catch (const std::exception& e) {
-        err << fmt::format("ballast: the game stopped at frame {}: {}\n", engine::Time::frameCount(), e.what());
+        err << fmt::format("ballast: the game stopped at frame {}: {}\n", engine::Time::frameCount(),
+                           e.what());
         if (!options.dumpPath.empty()) WriteDump(world, options.dumpPath, out, err);
         return 1;
     }

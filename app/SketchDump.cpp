@@ -13,14 +13,19 @@ namespace app {
 using json = nlohmann::ordered_json;
 
 namespace {
-json Vec(glm::vec2 v) { return {v.x, v.y}; }
-json Vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
+json Vec(glm::vec2 v) {
+    return {v.x, v.y};
+}
+json Vec(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // FNV-1a over the texel bytes: equal pictures give equal hashes.
 std::string HashTexels(const std::vector<PixAccess::Color32>& texels) {
     std::uint64_t h = 14695981039346656037ull;
     for (const PixAccess::Color32& t : texels)
-        for (std::uint8_t byte : {t.r, t.g, t.b, t.a}) h = (h ^ byte) * 1099511628211ull;
+        for (std::uint8_t byte : {t.r, t.g, t.b, t.a})
+            h = (h ^ byte) * 1099511628211ull;
     return fmt::format("{:016x}", h);
 }
 } // namespace
@@ -30,12 +35,16 @@ json DumpPad(engine::World& world) {
     if (!pad) return nullptr;
     int outline = 0, clear = 0, other = 0;
     for (const PixAccess::Color32& t : pad->buffer) {
-        if (t.a == PixAccess::kOutlineAlpha) ++outline;
-        else if (t.a == 0) ++clear;
-        else ++other;
+        if (t.a == PixAccess::kOutlineAlpha)
+            ++outline;
+        else if (t.a == 0)
+            ++clear;
+        else
+            ++other;
     }
     json points = json::array();
-    for (glm::vec2 p : pad->m_TouchStock) points.push_back(Vec(p));
+    for (glm::vec2 p : pad->m_TouchStock)
+        points.push_back(Vec(p));
     return {{"ready", pad->ready()},
             {"size", pad->ready() ? pad->size() : 0},
             {"points", std::move(points)},

@@ -37,7 +37,8 @@ json DumpStage(engine::World& world) {
     if (!stage) return nullptr;
     json s;
     json board = json::array();
-    for (auto& row : stage->m_BoxHit) board.push_back(row.xdata);
+    for (auto& row : stage->m_BoxHit)
+        board.push_back(row.xdata);
     s["board"] = std::move(board);
     json blocks = json::array();
     for (auto& rec : stage->m_BornObjects) {

@@ -15,7 +15,10 @@ json DumpObjects(engine::World& world) {
         engine::GameObject* o = r.get();
         if (!o) continue;
         const glm::vec3 p = o->transform().position();
-        out.push_back({{"name", o->name}, {"tag", o->tag}, {"active", o->activeInHierarchy()}, {"pos", {p.x, p.y, p.z}}});
+        out.push_back({{"name", o->name},
+                       {"tag", o->tag},
+                       {"active", o->activeInHierarchy()},
+                       {"pos", {p.x, p.y, p.z}}});
     }
     return out;
 }
@@ -29,7 +32,8 @@ json DumpTexts(engine::World& world) {
 
 json DumpLog() {
     json out = json::array();
-    for (auto& l : engine::Log::Lines()) out.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    for (auto& l : engine::Log::Lines())
+        out.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
     return out;
 }
 

@@ -13,8 +13,8 @@ nlohmann::ordered_json DumpState(engine::World& world);
 nlohmann::ordered_json DumpObjects(engine::World& world);
 nlohmann::ordered_json DumpTexts(engine::World& world);
 nlohmann::ordered_json DumpLog();
-nlohmann::ordered_json DumpParams();      // the game manager's global parameter table, {} without a manager
-nlohmann::ordered_json DumpStage(engine::World& world); // null outside the stage scene
+nlohmann::ordered_json DumpParams(); // the game manager's global parameter table, {} without a manager
+nlohmann::ordered_json DumpStage(engine::World& world);    // null outside the stage scene
 nlohmann::ordered_json DumpPad(engine::World& world);      // null without a drawing pad
 nlohmann::ordered_json DumpGestures(engine::World& world); // null without gesture components
 

@@ -5,7 +5,7 @@
 namespace app {
 
 class StopSignals {
-public:
+  public:
     StopSignals();  // installs the handlers
     ~StopSignals(); // puts the earlier handlers back
     StopSignals(const StopSignals&) = delete;

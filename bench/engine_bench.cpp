@@ -44,7 +44,8 @@ void BuildStageSizedWorld(World& w) {
         tickers.push_back(&o.AddComponent<Ticker>());
         o.AddComponent<Collider2D>();
     }
-    for (int i = 0; i < kRoutines; ++i) tickers[std::size_t(i)]->StartCoroutine(Ticker::Loop(tickers[std::size_t(i)]));
+    for (int i = 0; i < kRoutines; ++i)
+        tickers[std::size_t(i)]->StartCoroutine(Ticker::Loop(tickers[std::size_t(i)]));
 }
 
 // The baseline: the same count of virtual update calls on plain objects.
@@ -61,11 +62,13 @@ double g_baselineNs = 0;
 
 void BM_PlainUpdates(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> items;
-    for (int i = 0; i < 3 * kObjects + kRoutines; ++i) items.push_back(std::make_unique<PlainCounter>());
+    for (int i = 0; i < 3 * kObjects + kRoutines; ++i)
+        items.push_back(std::make_unique<PlainCounter>());
     const auto t0 = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
     for (auto _ : state) {
-        for (auto& p : items) p->Update();
+        for (auto& p : items)
+            p->Update();
         benchmark::ClobberMemory();
         ++frames;
     }

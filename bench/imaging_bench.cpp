@@ -39,7 +39,8 @@ std::vector<std::uint32_t> Picture(Size s) {
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
             const bool inside = ((x / 37) * 7 + (y / 29) * 3) % 5 < 3 || rng() % 50 == 0;
-            t[std::size_t(y) * s.w + x] = (rng() & 0x00FFFFFFu) | (inside ? std::uint32_t(1 + rng() % 255) << 24 : 0u);
+            t[std::size_t(y) * s.w + x] =
+                (rng() & 0x00FFFFFFu) | (inside ? std::uint32_t(1 + rng() % 255) << 24 : 0u);
         }
     return t;
 }
@@ -61,7 +62,8 @@ const std::vector<std::uint32_t>& EdgePicture() {
 
 void BM_EdgeOurs(benchmark::State& state) {
     const auto& in = EdgePicture();
-    for (auto _ : state) benchmark::DoNotOptimize(EdgeDetection::SolelFilter(in, kEdge.w, kEdge.h));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EdgeDetection::SolelFilter(in, kEdge.w, kEdge.h));
 }
 BENCHMARK(BM_EdgeOurs)->Name("edge/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -94,7 +96,8 @@ void BM_TextureCall(benchmark::State& state, bool bilinear, Size from, Size to) 
         state.PauseTiming();
         tex = source;
         state.ResumeTiming();
-        const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h) : VaroTextureScale::Point(tex, to.w, to.h);
+        const bool ok =
+            bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h) : VaroTextureScale::Point(tex, to.w, to.h);
         if (!ok) state.SkipWithError("scale refused");
     }
 }
@@ -157,29 +160,80 @@ void BM_ResizeOpenCv(benchmark::State& state, int interpolation, Size from, Size
     }
     state.counters["threads"] = cv::getNumThreads();
 }
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)->Name("bilinear_down/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)->Name("bilinear_up/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)->Name("point_down/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)->Name("point_up/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)
+    ->Name("bilinear_down/opencv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)
+    ->Name("bilinear_up/opencv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)
+    ->Name("point_down/opencv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)
+    ->Name("point_up/opencv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_down, true, kDownFrom, kDownTo)->Name("bilinear_down/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_up, true, kUpFrom, kUpTo)->Name("bilinear_up/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_down, false, kDownFrom, kDownTo)->Name("point_down/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_up, false, kUpFrom, kUpTo)->Name("point_up/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)->Name("bilinear_down/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)->Name("bilinear_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)->Name("point_down/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)->Name("point_up/texture_call")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)->Name("edge_picture/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Copy, down_dest_1thread, kDownBytes, false)->Name("down_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Copy, down_dest_threads, kDownBytes, true)->Name("down_dest/memcpy_threads")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Copy, up_dest_1thread, kUpBytes, false)->Name("up_dest/memcpy_1thread")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Copy, up_dest_threads, kUpBytes, true)->Name("up_dest/memcpy_threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_down, true, kDownFrom, kDownTo)
+    ->Name("bilinear_down/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_up, true, kUpFrom, kUpTo)
+    ->Name("bilinear_up/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, point_down, false, kDownFrom, kDownTo)
+    ->Name("point_down/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KernelOurs, point_up, false, kUpFrom, kUpTo)
+    ->Name("point_up/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)
+    ->Name("bilinear_down/texture_call")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)
+    ->Name("bilinear_up/texture_call")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)
+    ->Name("point_down/texture_call")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)
+    ->Name("point_up/texture_call")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)
+    ->Name("edge_picture/memcpy_1thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, down_dest_1thread, kDownBytes, false)
+    ->Name("down_dest/memcpy_1thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, down_dest_threads, kDownBytes, true)
+    ->Name("down_dest/memcpy_threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, up_dest_1thread, kUpBytes, false)
+    ->Name("up_dest/memcpy_1thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Copy, up_dest_threads, kUpBytes, true)
+    ->Name("up_dest/memcpy_threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keeps each benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -197,7 +251,10 @@ void PrintRatio(const RatioReporter& r, const std::string& ours, const std::stri
     if (a == r.times.end() || b == r.times.end()) return;
     const double ratio = a->second / b->second;
     std::printf("%-28s / %-26s = %5.2f%s\n", ours.c_str(), base.c_str(), ratio,
-                goal > 0 ? (ratio <= goal ? "   (goal <= " + std::to_string(goal).substr(0, 3) + ": met)" : "   (goal <= " + std::to_string(goal).substr(0, 3) + ": NOT met)").c_str() : "");
+                goal > 0 ? (ratio <= goal ? "   (goal <= " + std::to_string(goal).substr(0, 3) + ": met)"
+                                          : "   (goal <= " + std::to_string(goal).substr(0, 3) + ": NOT met)")
+                               .c_str()
+                         : "");
 }
 
 } // namespace

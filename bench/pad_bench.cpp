@@ -22,7 +22,9 @@ constexpr int kTexels = 1024;
 constexpr int kWidth = 750, kHeight = 1334;
 
 // One copy of the pad's 4 MiB.
-double SecondsPerPadCopy() { return SecondsPerCopy(std::size_t(kTexels) * kTexels, 100); }
+double SecondsPerPadCopy() {
+    return SecondsPerCopy(std::size_t(kTexels) * kTexels, 100);
+}
 
 double ThreadCpuSeconds() {
     timespec ts{};
@@ -65,8 +67,10 @@ struct PadWorld {
         for (int i = 0; i <= 64; ++i) {
             const float a = float(i) * 6.2832f / 64;
             const glm::vec2 p{512 + 400 * std::cos(a), 512 + 400 * std::sin(a)};
-            if (pad->m_TouchStock.empty()) pad->Draw(p);
-            else pad->DrawLine(pad->m_TouchStock.back(), p);
+            if (pad->m_TouchStock.empty())
+                pad->Draw(p);
+            else
+                pad->DrawLine(pad->m_TouchStock.back(), p);
             pad->m_TouchStock.push_back(p);
         }
     }
@@ -74,8 +78,7 @@ struct PadWorld {
 
 // Runs `work` once per iteration and reports its main-thread CPU time; `prepare`
 // runs before each, untimed.
-template <class Work, class Prepare>
-void MeasureCpu(benchmark::State& state, Work work, Prepare prepare) {
+template <class Work, class Prepare> void MeasureCpu(benchmark::State& state, Work work, Prepare prepare) {
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,8 +124,10 @@ void BM_DrawingFrameWithRenderer(benchmark::State& state) {
     int i = 0;
     const bool moving = state.range(0) != 0;
     MeasureCpu(state, [&] {
-        if (moving) w.StrokeFrame(++i);
-        else w.tw.Frame();
+        if (moving)
+            w.StrokeFrame(++i);
+        else
+            w.tw.Frame();
     });
 }
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(1);

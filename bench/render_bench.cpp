@@ -20,7 +20,9 @@ namespace {
 constexpr int kWidth = 750, kHeight = 1334;
 
 // One copy of the frame's bytes.
-double SecondsPerFrameCopy() { return SecondsPerCopy(std::size_t(kWidth) * kHeight, 200); }
+double SecondsPerFrameCopy() {
+    return SecondsPerCopy(std::size_t(kWidth) * kHeight, 200);
+}
 
 void BuildStage(engine::World& w, std::vector<engine::UIText*>& labels, engine::Transform*& timeBar) {
     auto& camObj = w.CreateObject("Main Camera");
@@ -38,7 +40,8 @@ void BuildStage(engine::World& w, std::vector<engine::UIText*>& labels, engine::
         cell.transform().localPosition = {0.5f + i % 10, 0.5f + i / 10 + (i % 3) * 0.1f, 0};
         cell.transform().localAngle = i % 4 == 0 ? 90.0f : 0.0f;
         if (i % 7 == 0) {
-            auto& marker = w.CreateObject("warning", cell.gameObjectRef()).AddComponent<engine::SpriteRenderer>();
+            auto& marker =
+                w.CreateObject("warning", cell.gameObjectRef()).AddComponent<engine::SpriteRenderer>();
             marker.sprite = content::ArtSprite("warning");
             marker.sortingOrder = 100 + i;
         }

@@ -39,8 +39,10 @@ std::size_t LargestStage() {
     return best;
 }
 
-template <class Pred> void FrameUntil(engine::testing::TestWorld& tw, Pred done, int limit, const char* what) {
-    for (int i = 0; i < limit && !done(); ++i) tw.Frame();
+template <class Pred>
+void FrameUntil(engine::testing::TestWorld& tw, Pred done, int limit, const char* what) {
+    for (int i = 0; i < limit && !done(); ++i)
+        tw.Frame();
     if (!done()) throw std::runtime_error(what);
 }
 
@@ -49,7 +51,9 @@ glm::vec2 Screen(const StageControl& stage, glm::vec2 world) {
     return {s.x, s.y};
 }
 
-bool Resting(const blockbase& b) { return b.m_Mode == eBlockJobMode::eMODE_FREEDOWN && b.m_Stoping; }
+bool Resting(const blockbase& b) {
+    return b.m_Mode == eBlockJobMode::eMODE_FREEDOWN && b.m_Stoping;
+}
 
 // Where a block's root would land when dropped with its root in column x:
 // the column heights of the board decide. Returns false when it does not fit
@@ -89,7 +93,8 @@ bool BestLanding(const StageControl& stage, const blockbase& b, Landing& out) {
             rootY = std::max(rootY, height[std::size_t(col)] - o.y);
         }
         if (!inside || rootY + maxDy > topAllowed) continue;
-        if (!found || rootY + maxDy < out.rootY + maxDy || (rootY + maxDy == out.rootY + maxDy && rootY < out.rootY)) {
+        if (!found || rootY + maxDy < out.rootY + maxDy ||
+            (rootY + maxDy == out.rootY + maxDy && rootY < out.rootY)) {
             out = {x, rootY, topAllowed - maxDy};
             found = true;
         }
@@ -103,7 +108,8 @@ void DropOne(engine::testing::TestWorld& tw, StageControl& stage, int finger) {
     const blockbase* target = nullptr;
     for (const StageControl::tObjectRecord& rec : stage.m_BornObjects)
         if (rec.m_Scr && !Resting(*rec.m_Scr)) target = rec.m_Scr.get();
-    if (!target || target->m_HitCheckData.m_Positions.empty()) throw std::runtime_error("no block left to drop");
+    if (!target || target->m_HitCheckData.m_Positions.empty())
+        throw std::runtime_error("no block left to drop");
     // Where its first cell is drawn: a waiting block is drawn small about its pivot.
     const glm::vec3 cell = target->m_BaseFrame->transform().position();
     tw.Down(finger, Screen(stage, {cell.x, cell.y}));
@@ -166,14 +172,16 @@ void BM_StageFrameAllBlocksResting(benchmark::State& state) {
     const std::size_t blocks = stage->m_BornObjects.size();
     const std::size_t logBefore = engine::Log::Lines().size() + engine::Log::Dropped();
     const double perFrame = TimeFrames(state, tw);
-    const bool stillFull = stage && std::all_of(stage->m_BornObjects.begin(), stage->m_BornObjects.end(),
-                                                [](const auto& rec) { return rec.m_Scr && Resting(*rec.m_Scr); });
+    const bool stillFull =
+        stage && std::all_of(stage->m_BornObjects.begin(), stage->m_BornObjects.end(),
+                             [](const auto& rec) { return rec.m_Scr && Resting(*rec.m_Scr); });
     if (!stillFull) state.SkipWithError("the board did not stay full while measured");
     state.counters["blocks"] = double(blocks);
     state.counters["ns_per_frame"] = perFrame;
     state.counters["pct_of_60fps_frame"] = 100.0 * perFrame / kFrameBudgetNs;
     // The steady state writes no log lines; a growing log would be measured too.
-    state.counters["log_lines_per_frame"] = double(engine::Log::Lines().size() + engine::Log::Dropped() - logBefore) / double(state.iterations());
+    state.counters["log_lines_per_frame"] =
+        double(engine::Log::Lines().size() + engine::Log::Dropped() - logBefore) / double(state.iterations());
 }
 BENCHMARK(BM_StageFrameAllBlocksResting);
 

@@ -34,8 +34,9 @@ const Color kBoardHigh = Hex(0x2E3F6B);
 
 // One colour per weight character, light to heavy: mint, sky, violet, amber, coral...
 Color WeightColor(char weight) {
-    static const Color palette[] = {Hex(0x9AA5B8), Hex(0x4CD4A0), Hex(0x4FB0F2), Hex(0x9D7CF0), Hex(0xF7A948),
-                                    Hex(0xF2627A), Hex(0x2EC4C4), Hex(0xF47FC1), Hex(0xE8CF3A), Hex(0x7A879E)};
+    static const Color palette[] = {Hex(0x9AA5B8), Hex(0x4CD4A0), Hex(0x4FB0F2), Hex(0x9D7CF0),
+                                    Hex(0xF7A948), Hex(0xF2627A), Hex(0x2EC4C4), Hex(0xF47FC1),
+                                    Hex(0xE8CF3A), Hex(0x7A879E)};
     const int i = weight >= '0' && weight <= '9' ? weight - '0' : (static_cast<unsigned char>(weight) % 10);
     return palette[i];
 }
@@ -44,7 +45,8 @@ Color WeightColor(char weight) {
 void Tile(Texture& t, vec2 lo, vec2 hi, float radius, Color base) {
     paint::RoundedRect(t, lo, hi, radius, {paint::Shade(base, 0.55f), paint::Shade(base, 0.75f)});
     const vec2 in(0.05f * (hi.x - lo.x));
-    paint::RoundedRect(t, lo + in, hi - in, radius * 0.7f, {paint::Shade(base, 0.85f), paint::Shade(base, 1.18f)});
+    paint::RoundedRect(t, lo + in, hi - in, radius * 0.7f,
+                       {paint::Shade(base, 0.85f), paint::Shade(base, 1.18f)});
     const float midY = lo.y + (hi.y - lo.y) * 0.55f;
     paint::RoundedRect(t, {lo.x + in.x * 2, midY}, hi - in * 2.0f, radius * 0.55f,
                        {Color{1, 1, 1, 0.0f}, Color{1, 1, 1, 0.32f}});
@@ -108,7 +110,8 @@ void TurnArrow(Texture& t, vec2 c, float r, float width, Color color) {
     const vec2 tip = c + r * vec2{std::cos(a), std::sin(a)};
     const vec2 tangent{std::sin(a), -std::cos(a)}; // direction of travel at the start, clockwise
     const vec2 normal{std::cos(a), std::sin(a)};
-    paint::Polygon(t, {tip - tangent * width * 1.6f, tip + normal * width * 1.3f, tip - normal * width * 1.3f},
+    paint::Polygon(t,
+                   {tip - tangent * width * 1.6f, tip + normal * width * 1.3f, tip - normal * width * 1.3f},
                    paint::Gradient::Flat(color));
 }
 
@@ -129,7 +132,8 @@ Texture Board() {
     Texture t = Canvas("board", 1000, 1000);
     paint::RoundedRect(t, {0, 0}, {1000, 1000}, 28, {kBoardDeep, kBoardHigh});
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) EmptyCell(t, {x * 100 + 5.0f, y * 100 + 5.0f}, {x * 100 + 95.0f, y * 100 + 95.0f});
+        for (int x = 0; x < 10; ++x)
+            EmptyCell(t, {x * 100 + 5.0f, y * 100 + 5.0f}, {x * 100 + 95.0f, y * 100 + 95.0f});
     paint::RoundedFrame(t, {0, 0}, {1000, 1000}, 28, 4, Color{1, 1, 1, 0.15f});
     return t;
 }
@@ -147,8 +151,9 @@ Texture SoftArea(const std::string& name, Color tint, float alphaLow, float alph
     for (int y = 0; y < t.height; ++y) {
         const Color c = paint::Mix(low, high, (y + 0.5f) / float(t.height));
         for (int x = 0; x < t.width; ++x)
-            t.Set(x, y, engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),
-                                         std::uint8_t(c.a * 255)));
+            t.Set(x, y,
+                  engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),
+                                   std::uint8_t(c.a * 255)));
     }
     return t;
 }
@@ -160,7 +165,8 @@ Texture SpawnPanel() {
     const vec2 lo{0, 0}, hi{1060, 580};
     paint::RoundedRect(t, lo, hi, 44, {Hex(0x1B2342), Hex(0x222C52)});
     paint::RoundedFrame(t, lo, hi, 44, 4, Hex(0x3A4A80));
-    paint::RoundedFrame(t, lo + vec2(4), hi - vec2(4), 40, 10, Color{0, 0, 0.05f, 0.25f}); // inner shade: a tray
+    paint::RoundedFrame(t, lo + vec2(4), hi - vec2(4), 40, 10,
+                        Color{0, 0, 0.05f, 0.25f}); // inner shade: a tray
     paint::RoundedRect(t, {24, 500}, {1036, 560}, 26, {Color{1, 1, 1, 0}, Color{1, 1, 1, 0.05f}});
     return t;
 }
@@ -174,8 +180,9 @@ Texture LineFlash() {
             const float dx = std::abs((x + 0.5f) / t.width * 2 - 1);
             const float a = std::pow(1 - dy, 1.6f) * (1 - std::pow(dx, 6.0f));
             const Color c = paint::Mix(Hex(0xFFF3B0), kWhite, std::pow(1 - dy, 3.0f));
-            t.Set(x, y, engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),
-                                         std::uint8_t(std::clamp(a, 0.0f, 1.0f) * 255)));
+            t.Set(x, y,
+                  engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),
+                                   std::uint8_t(std::clamp(a, 0.0f, 1.0f) * 255)));
         }
     return t;
 }
@@ -197,14 +204,14 @@ Texture Button() {
 
 // Medals: bronze, silver, gold, each with a ribbon and one to three stars.
 Texture Rank(const std::string& name, int rank) {
-    static const Color metals[3][2] = {{Hex(0x8A4B1E), Hex(0xE59A5C)},
-                                       {Hex(0x7D8794), Hex(0xF1F4F8)},
-                                       {Hex(0xB07A00), Hex(0xFFE680)}};
+    static const Color metals[3][2] = {
+        {Hex(0x8A4B1E), Hex(0xE59A5C)}, {Hex(0x7D8794), Hex(0xF1F4F8)}, {Hex(0xB07A00), Hex(0xFFE680)}};
     static const Color ribbons[3] = {Hex(0x3F7BD9), Hex(0x2BB37A), Hex(0xE2455B)};
     Texture t = Canvas(name, 300, 300);
     const Color ribbon = ribbons[rank];
     paint::Polygon(t, {{95, 300}, {150, 300}, {175, 150}, {120, 150}}, {paint::Shade(ribbon, 0.7f), ribbon});
-    paint::Polygon(t, {{150, 300}, {205, 300}, {180, 150}, {125, 150}}, {paint::Shade(ribbon, 0.8f), paint::Shade(ribbon, 1.15f)});
+    paint::Polygon(t, {{150, 300}, {205, 300}, {180, 150}, {125, 150}},
+                   {paint::Shade(ribbon, 0.8f), paint::Shade(ribbon, 1.15f)});
     const vec2 c{150, 128};
     paint::Disc(t, c + vec2{0, -4}, 108, Color{0, 0, 0, 0.25f}, Color{0, 0, 0, 0});
     paint::Disc(t, c, 104, metals[rank][0], metals[rank][0]);
@@ -214,7 +221,8 @@ Texture Rank(const std::string& name, int rank) {
     for (int i = 0; i < stars; ++i) {
         const float x = c.x + (i - (stars - 1) * 0.5f) * 52;
         const float r = stars == 1 ? 46 : 28;
-        paint::Polygon(t, paint::StarPoints({x + 2, c.y - 3}, r, r * 0.45f), paint::Gradient::Flat(Color{0, 0, 0, 0.25f}));
+        paint::Polygon(t, paint::StarPoints({x + 2, c.y - 3}, r, r * 0.45f),
+                       paint::Gradient::Flat(Color{0, 0, 0, 0.25f}));
         paint::Polygon(t, paint::StarPoints({x, c.y}, r, r * 0.45f), {kGold, Hex(0xFFF6C8)});
     }
     return t;
@@ -229,7 +237,8 @@ void Finger(Texture& t, vec2 at) {
 void Arrow(Texture& t, vec2 from, vec2 to, float width, Color c) {
     const vec2 d = glm::normalize(to - from), n{-d.y, d.x};
     paint::Line(t, from, to - d * width * 1.5f, width, c);
-    paint::Polygon(t, {to, to - d * width * 2.6f + n * width * 1.5f, to - d * width * 2.6f - n * width * 1.5f},
+    paint::Polygon(t,
+                   {to, to - d * width * 2.6f + n * width * 1.5f, to - d * width * 2.6f - n * width * 1.5f},
                    paint::Gradient::Flat(c));
 }
 
@@ -239,10 +248,12 @@ Texture TutorialDrag() {
     paint::RoundedRect(t, {0, 0}, {600, 400}, 36, {Hex(0xDDE3F3), Hex(0xFAFBFF)});
     paint::RoundedRect(t, {40, 40}, {300, 360}, 18, {kBoardDeep, kBoardHigh});
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 5; ++x) EmptyCell(t, {48 + x * 50.0f, 48 + y * 51.0f}, {94 + x * 50.0f, 95 + y * 51.0f});
+        for (int x = 0; x < 5; ++x)
+            EmptyCell(t, {48 + x * 50.0f, 48 + y * 51.0f}, {94 + x * 50.0f, 95 + y * 51.0f});
     Tile(t, {98, 48}, {144, 95}, 8, WeightColor('2')); // blocks already resting
     Tile(t, {148, 48}, {194, 95}, 8, WeightColor('2'));
-    paint::RoundedRect(t, {360, 120}, {560, 360}, 22, {Color{1, 0.6f, 0.3f, 0.12f}, Color{1, 0.6f, 0.3f, 0.25f}});
+    paint::RoundedRect(t, {360, 120}, {560, 360}, 22,
+                       {Color{1, 0.6f, 0.3f, 0.12f}, Color{1, 0.6f, 0.3f, 0.25f}});
     Tile(t, {420, 240}, {466, 286}, 8, WeightColor('3'));
     Tile(t, {470, 240}, {516, 286}, 8, WeightColor('3'));
     paint::Digit(t, 3, {434, 250}, {452, 276}, 5, kWhite);
@@ -274,7 +285,9 @@ Texture White() {
     return t;
 }
 
-bool IsBlockCell(const std::string& name) { return name.size() == 7 && name.compare(1, 6, "_frame") == 0; }
+bool IsBlockCell(const std::string& name) {
+    return name.size() == 7 && name.compare(1, 6, "_frame") == 0;
+}
 
 // The picture for a name, or none for names without a drawing of their own.
 std::optional<Texture> Draw(const std::string& name) {
@@ -338,10 +351,11 @@ std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
 
 void DrawAllArt(std::stop_token stop) {
     static const char* const kInOrderOfUse[] = {
-        "1_frame", "2_frame", "3_frame", "4_frame", "5_frame", "panel", "button", "white", // title
-        "board", "board_cell", "spawn_area", "spawn_panel", "free_area", "line_flash", "select_frame",
-        "warning", "danger", "rotate_hint", "tutorial_0", "tutorial_1", // stage
-        "rank_0", "rank_1", "rank_2", // result
+        "1_frame",      "2_frame",    "3_frame",    "4_frame",     "5_frame",    "panel",
+        "button",       "white", // title
+        "board",        "board_cell", "spawn_area", "spawn_panel", "free_area",  "line_flash",
+        "select_frame", "warning",    "danger",     "rotate_hint", "tutorial_0", "tutorial_1", // stage
+        "rank_0",       "rank_1",     "rank_2",                                                // result
     };
     try {
         for (const char* name : kInOrderOfUse) {

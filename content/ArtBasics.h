@@ -11,7 +11,8 @@
 namespace content::art {
 
 constexpr engine::Color Hex(std::uint32_t rgb, float a = 1) {
-    return engine::Color{((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+    return engine::Color{((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
+                         a};
 }
 
 inline constexpr engine::Color kWhite{1, 1, 1, 1};

@@ -5,7 +5,9 @@
 
 namespace content {
 namespace {
-bool IsWhole(float v) { return v == std::floor(v); }
+bool IsWhole(float v) {
+    return v == std::floor(v);
+}
 } // namespace
 
 CellBounds BoundsOf(const std::vector<glm::ivec2>& cells) {
@@ -35,7 +37,8 @@ std::vector<glm::vec2> TurnedCellCentres(const std::vector<glm::ivec2>& cells, i
     out.reserve(cells.size());
     for (glm::ivec2 c : cells) {
         glm::vec2 d = glm::vec2(c) + glm::vec2(0.5f, 0.5f) - center;
-        for (int k = 0; k < (quarterTurns % 4 + 4) % 4; ++k) d = {-d.y, d.x};
+        for (int k = 0; k < (quarterTurns % 4 + 4) % 4; ++k)
+            d = {-d.y, d.x};
         out.push_back(center + d);
     }
     return out;

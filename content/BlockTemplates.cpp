@@ -9,8 +9,8 @@
 #include "lib/util/NodeExtensions.h"
 
 #include <algorithm>
-#include <glm/common.hpp>
 #include <cmath>
+#include <glm/common.hpp>
 
 namespace content {
 namespace {
@@ -34,7 +34,7 @@ const engine::Color kDamageTint{1.0f, 0.35f, 0.35f, 1.0f};
 // listed sprite node takes the opposite of the pivot's turn, and each holder
 // node puts the turn back for the nodes under it.
 class UprightSprites : public engine::Component {
-public:
+  public:
     const char* TypeName() const override { return "UprightSprites"; }
     engine::GameObjectRef pivot;
     std::vector<engine::GameObjectRef> upright;
@@ -50,8 +50,8 @@ public:
     }
 };
 
-engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& art, int order, engine::Color color,
-                                  blockbase& block) {
+engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& art, int order,
+                                  engine::Color color, blockbase& block) {
     auto& r = node.AddComponent<engine::SpriteRenderer>();
     r.sprite = ArtSprite(art);
     r.sortingOrder = order;
@@ -63,9 +63,10 @@ engine::SpriteRenderer& AddSprite(engine::GameObject& node, const std::string& a
 // One outline: a node at the first cell that shows it; the other cells hang
 // from a holder node under it, so that each cell's sprite can stay upright.
 engine::GameObject& BuildOutline(engine::World& w, const std::string& name, engine::GameObjectRef parent,
-                                 const std::vector<glm::vec2>& cellsFromCenter, const std::string& art, int order,
-                                 engine::Color color, blockbase& block,
-                                 std::vector<engine::Ref<engine::SpriteRenderer>>* collected, UprightSprites& upright) {
+                                 const std::vector<glm::vec2>& cellsFromCenter, const std::string& art,
+                                 int order, engine::Color color, blockbase& block,
+                                 std::vector<engine::Ref<engine::SpriteRenderer>>* collected,
+                                 UprightSprites& upright) {
     engine::GameObject& outline = w.CreateObject(name, parent);
     outline.transform().localPosition = {cellsFromCenter.front(), 0};
     auto& first = AddSprite(outline, art, order, color, block);
@@ -104,7 +105,8 @@ void AddAnimations(engine::Animator& animator, engine::GameObjectRef look,
         const float phase = t / kDamageLoopSeconds * 2.0f * 3.14159265f;
         if (look) look->transform().localPosition = {kShakeUnits * std::sin(2.0f * phase), 0, 0};
         const float k = 0.5f - 0.5f * std::cos(phase); // 0 at the loop's ends, 1 in the middle
-        const engine::Color tinted{color.r + (kDamageTint.r - color.r) * k, color.g + (kDamageTint.g - color.g) * k,
+        const engine::Color tinted{color.r + (kDamageTint.r - color.r) * k,
+                                   color.g + (kDamageTint.g - color.g) * k,
                                    color.b + (kDamageTint.b - color.b) * k, color.a};
         for (const auto& f : frames)
             if (f) f->color = tinted;
@@ -143,8 +145,8 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     upright.pivot = pivot.ref();
     block.m_ScaleObjects.push_back(look.ref());
     std::vector<engine::Ref<engine::SpriteRenderer>> frames;
-    block.m_BaseFrame = BuildOutline(w, "BaseFrame", look.ref(), cellsFromCenter, data.weight + "_frame", kOrderBase,
-                                     data.color, block, &frames, upright)
+    block.m_BaseFrame = BuildOutline(w, "BaseFrame", look.ref(), cellsFromCenter, data.weight + "_frame",
+                                     kOrderBase, data.color, block, &frames, upright)
                             .ref();
     engine::GameObject& select = BuildOutline(w, "SelectFrame", look.ref(), cellsFromCenter, "select_frame",
                                               kOrderSelect, engine::Color{}, block, nullptr, upright);
@@ -181,7 +183,8 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
     pick.transform().localPosition = {center, 0};
     auto& collider = pick.AddComponent<engine::Collider2D>();
     collider.boxes.clear();
-    for (glm::vec2 c : cellsFromCenter) collider.boxes.push_back(engine::Box2{c, {1, 1}});
+    for (glm::vec2 c : cellsFromCenter)
+        collider.boxes.push_back(engine::Box2{c, {1, 1}});
     block.m_PickNode = pick.ref();
     // The pick area shrinks and grows with the look: a waiting block is picked
     // where it is drawn, not by a full-size outline that covers its neighbours.

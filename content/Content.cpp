@@ -10,8 +10,12 @@ std::string& Dir() {
 }
 } // namespace
 
-const std::string& ContentDir() { return Dir(); }
-void SetContentDir(std::string dir) { Dir() = std::move(dir); }
+const std::string& ContentDir() {
+    return Dir();
+}
+void SetContentDir(std::string dir) {
+    Dir() = std::move(dir);
+}
 
 void RegisterScenes(engine::World& world) {
     // Check the data at start-up, so a bad file stops the program before any scene plays.

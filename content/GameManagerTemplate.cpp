@@ -30,8 +30,9 @@ bool& OverlayWanted() {
 }
 
 // A small captioned button that calls one of the manager's operations.
-engine::UIText& MenuButton(World& w, engine::GameObjectRef parent, engine::GameObjectRef manager, std::string name,
-                           glm::vec2 pos, glm::vec2 size, std::string caption, const std::string& method) {
+engine::UIText& MenuButton(World& w, engine::GameObjectRef parent, engine::GameObjectRef manager,
+                           std::string name, glm::vec2 pos, glm::vec2 size, std::string caption,
+                           const std::string& method) {
     GameObject& o = ui::Rect(w, parent, std::move(name), pos, size);
     auto& bg = o.AddComponent<engine::UIImage>();
     bg.color = kButtonColor;
@@ -66,14 +67,16 @@ GameObject& BuildGameManager(World& w) {
                          {.fontSize = 22, .color = kFpsColor, .align = TextAlign::Right});
 
     // The debug log window, hidden until opened from the debug menu.
-    engine::UIImage& logWindow = ui::Image(w, debug, "DebugLogWindow", {0, 60}, {700, 900}, kPanelColor, nullptr, 16);
+    engine::UIImage& logWindow =
+        ui::Image(w, debug, "DebugLogWindow", {0, 60}, {700, 900}, kPanelColor, nullptr, 16);
     gm.m_DebugLogText = &ui::Text(w, logWindow.gameObjectRef(), "DebugLogText", {0, 0}, {660, 860}, "",
                                   {.fontSize = 20, .color = kLogColor, .align = TextAlign::Left});
     gm.m_DebugLogWindow = logWindow.gameObjectRef();
 
     // The debug menu: a toggle in the top left corner opens a row of buttons.
     const engine::GameObjectRef manager = root.ref();
-    gm.m_DebugButton = &MenuButton(w, debug, manager, "DebugButton", {-335, 630}, {56, 56}, "<", "DebugMenuOnOff");
+    gm.m_DebugButton =
+        &MenuButton(w, debug, manager, "DebugButton", {-335, 630}, {56, 56}, "<", "DebugMenuOnOff");
     GameObject& top = ui::Rect(w, debug, "DebugTopWindow", {-150, 630}, {300, 64});
     top.AddComponent<engine::UIImage>().color = kPanelColor;
     MenuButton(w, top.ref(), manager, "LogButton", {-70, 0}, {130, 50}, "LOG", "ClickDebugOnOff");
@@ -86,7 +89,9 @@ GameObject& BuildGameManager(World& w) {
 
 } // namespace
 
-void SetDebugOverlay(bool shown) { OverlayWanted() = shown; }
+void SetDebugOverlay(bool shown) {
+    OverlayWanted() = shown;
+}
 
 bool ToggleDebugOverlay() {
     GameManager* gm = GameManager::isInstance() ? GameManager::Instance() : nullptr;

@@ -29,19 +29,22 @@ constexpr float kRingRadius = 3.1f;
 constexpr float kCellSize = 1.7f;
 constexpr Color kCellTint{0.62f, 0.66f, 0.85f, 0.5f}; // muted: it stays behind the scores
 
-std::string WeightPicture(int weight) { return std::to_string(weight) + "_frame"; }
+std::string WeightPicture(int weight) {
+    return std::to_string(weight) + "_frame";
+}
 
 // Owner of the backdrop: shows the target with its texels as they are, and turns
 // the cells' weights by one at the end of every drift.
 class ResultBackdrop final : public engine::Component {
-public:
+  public:
     engine::Ref<VaroLib::CreateRenderTexture> m_Output;
     engine::Ref<VaroLib::AnimEndCount> m_DriftEnds;
     std::array<engine::Ref<engine::SpriteRenderer>, kCells> m_Cells;
 
     const char* TypeName() const override { return "ResultBackdrop"; }
     void Start() override {
-        if (auto* output = m_Output.get(); output && output->m_RenderTexture) output->m_RenderTexture->filterPoint = true;
+        if (auto* output = m_Output.get(); output && output->m_RenderTexture)
+            output->m_RenderTexture->filterPoint = true;
         if (auto* ends = m_DriftEnds.get()) {
             engine::Ref<ResultBackdrop> self(this);
             ends->m_CallBack = [self](VaroLib::AnimEndCount& counter) {
@@ -51,10 +54,11 @@ public:
         ShowWeights(0);
     }
 
-private:
+  private:
     void ShowWeights(int shift) {
         for (int i = 0; i < kCells; ++i)
-            if (auto* cell = m_Cells[std::size_t(i)].get()) cell->sprite = ArtSprite(WeightPicture(1 + (i + shift) % 5));
+            if (auto* cell = m_Cells[std::size_t(i)].get())
+                cell->sprite = ArtSprite(WeightPicture(1 + (i + shift) % 5));
     }
 };
 
@@ -115,7 +119,8 @@ void BuildResultBackdrop(World& w, engine::Camera& mainCamera) {
     // The picture, stretched over the screen on a canvas drawn before the scene's own.
     GameObject& canvasObj = w.CreateObject("BackdropCanvas");
     auto& canvas = canvasObj.AddComponent<engine::Canvas>();
-    canvas.referenceResolution = {float(w.screenWidth), float(w.screenHeight)}; // one canvas unit is one pixel
+    canvas.referenceResolution = {float(w.screenWidth),
+                                  float(w.screenHeight)}; // one canvas unit is one pixel
     canvas.sortingOrder = -1;
     GameObject& shown = w.CreateObject("BackdropImage", canvasObj.ref());
     auto& rect = shown.AddComponent<engine::UIRect>();

@@ -66,8 +66,8 @@ void BuildResultScene(World& w) {
     // The three ranks, lowest first; the controller shows the one earned.
     constexpr std::array<const char*, 3> kRankNames{"GOOD", "GREAT", "EXCELLENT"};
     for (int i = 0; i < 3; ++i) {
-        engine::UIImage& rank = ui::Image(w, canvas, "Rank" + std::to_string(i), {0, -235}, {300, 300}, Color{},
-                                          ArtSprite("rank_" + std::to_string(i)));
+        engine::UIImage& rank = ui::Image(w, canvas, "Rank" + std::to_string(i), {0, -235}, {300, 300},
+                                          Color{}, ArtSprite("rank_" + std::to_string(i)));
         ui::Text(w, rank.gameObjectRef(), "RankName", {0, -185}, {500, 60}, kRankNames[std::size_t(i)],
                  {.fontSize = 44, .color = kHeadline, .bold = true, .outline = true});
         result.m_TotalBug.push_back(rank.gameObjectRef());

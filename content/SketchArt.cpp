@@ -29,7 +29,8 @@ Texture Sticker() {
     paint::Disc(t, {66, 62}, 60, Color{0, 0, 0, 0.35f}, Color{0, 0, 0, 0});
     paint::Disc(t, {65, 65}, 56, Color::RGBA8(255, 140, 150), Color::RGBA8(236, 88, 110));
     paint::Ring(t, {65, 65}, 56, 5, Color::RGBA8(255, 236, 240));
-    paint::Polygon(t, paint::StarPoints({65, 65}, 30, 13), paint::Gradient::Flat(Color::RGBA8(255, 246, 250)));
+    paint::Polygon(t, paint::StarPoints({65, 65}, 30, 13),
+                   paint::Gradient::Flat(Color::RGBA8(255, 246, 250)));
     return t;
 }
 
@@ -44,7 +45,8 @@ Texture Pin() {
 Texture Star() {
     Texture t = art::Canvas("sketch_star", 90, 90);
     paint::Polygon(t, paint::StarPoints({45, 44}, 42, 18), {Color::RGBA8(250, 170, 40), kGold});
-    paint::Polygon(t, paint::StarPoints({45, 46}, 30, 13), paint::Gradient::Flat(Color::RGBA8(255, 236, 150)));
+    paint::Polygon(t, paint::StarPoints({45, 46}, 30, 13),
+                   paint::Gradient::Flat(Color::RGBA8(255, 236, 150)));
     return t;
 }
 

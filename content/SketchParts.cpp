@@ -6,9 +6,13 @@
 
 namespace content {
 
-SketchControl::SketchControl() { Expose("OnClickBack", [this] { OnClickBack(); }); }
+SketchControl::SketchControl() {
+    Expose("OnClickBack", [this] { OnClickBack(); });
+}
 
-void SketchControl::Awake() { EnsureGameManager(m_GameManagerTemplate, "Sketch"); }
+void SketchControl::Awake() {
+    EnsureGameManager(m_GameManagerTemplate, "Sketch");
+}
 
 void SketchControl::Start() {
     engine::Camera* cam = engine::Camera::main();

@@ -14,7 +14,7 @@ namespace content {
 // Brings up the game manager like the other scenes, and starts the pin over the
 // middle of the paper.
 class SketchControl : public engine::Component {
-public:
+  public:
     engine::Template m_GameManagerTemplate;
     engine::Ref<GameManager> m_gmr;
     engine::Ref<RayTouchControl> m_Pin;
@@ -26,13 +26,13 @@ public:
     void Start() override;
     void OnClickBack();
 
-private:
+  private:
     engine::Routine StartupRoutine();
 };
 
 // Lights while a finger is down on the paper.
 class PenLamp : public engine::Component {
-public:
+  public:
     engine::Ref<TapScreen> m_Tap;
     engine::Ref<engine::UIImage> m_Light;
     engine::Ref<engine::UIText> m_Label;

@@ -30,8 +30,8 @@ constexpr float kPaperSize = 6.6f; // world units: 660 pixels on the reference s
 constexpr Color kText = ui::palette::kText;
 constexpr Color kSubtle = ui::palette::kSubtle;
 
-engine::SpriteRenderer& Sprite(World& w, const std::string& name, glm::vec3 at, std::shared_ptr<engine::Sprite> s,
-                               int order) {
+engine::SpriteRenderer& Sprite(World& w, const std::string& name, glm::vec3 at,
+                               std::shared_ptr<engine::Sprite> s, int order) {
     GameObject& o = w.CreateObject(name);
     o.transform().localPosition = at;
     auto& r = o.AddComponent<engine::SpriteRenderer>();
@@ -100,18 +100,21 @@ void BuildCursor(World& w, GameObjectRef canvas, RayTouchControl& pin) {
     ui::Image(w, canvas, "CursorTrack", {0, -420}, {660, 150}, Color::RGBA8(36, 46, 82), nullptr, 30);
     ui::Text(w, canvas, "CursorHint", {10, -420}, {300, 60}, "Drag to steer the pin",
              {.fontSize = 26, .color = kSubtle});
-    engine::UIImage& knob = ui::Image(w, canvas, "Cursor", {-250, -420}, {110, 110}, Color{}, ArtSprite("sketch_knob"));
+    engine::UIImage& knob =
+        ui::Image(w, canvas, "Cursor", {-250, -420}, {110, 110}, Color{}, ArtSprite("sketch_knob"));
     GameObject& k = knob.gameObject();
     auto& cursor = k.AddComponent<CursorControl>();
     cursor.m_ScreenTransformGesture = &k.AddComponent<engine::ScreenTransformGesture>();
     cursor.m_Parts = &pin; // no operation of the game connects the pair: the scene does
-    Button(w, canvas, "HomeButton", {265, -420}, {110, 70}, "HOME", 28).onClickMessages.push_back({k.ref(), "Restart"});
+    Button(w, canvas, "HomeButton", {265, -420}, {110, 70}, "HOME", 28)
+        .onClickMessages.push_back({k.ref(), "Restart"});
 }
 
 void BuildPenLamp(World& w, GameObjectRef canvas, const Paper& paper) {
     engine::UIImage& light = ui::Image(w, canvas, "PenLamp", {200, 600}, {28, 28}, Color{}, nullptr, 14);
-    engine::UIText& label = ui::Text(w, canvas, "PenLampText", {300, 600}, {150, 40}, "PEN UP",
-                                     {.fontSize = 24, .color = kSubtle, .align = engine::TextAlign::Left, .bold = true});
+    engine::UIText& label =
+        ui::Text(w, canvas, "PenLampText", {300, 600}, {150, 40}, "PEN UP",
+                 {.fontSize = 24, .color = kSubtle, .align = engine::TextAlign::Left, .bold = true});
     GameObject& o = light.gameObject();
     auto& tap = o.AddComponent<TapScreen>();
     tap.m_PressGesture = paper.press;
@@ -156,14 +159,15 @@ void BuildSketchScene(World& w) {
              {.fontSize = 64, .color = ui::palette::kHeadline, .bold = true, .outline = true});
     ui::Text(w, canvas, "SketchHint", {0, 505}, {700, 50}, "Draw one outline, then CUT it out",
              {.fontSize = 28, .color = kSubtle});
-    Button(w, canvas, "BackButton", {-230, 585}, {140, 64}, "BACK", 28).onClickMessages.push_back(
-        {controllerObj.ref(), "OnClickBack"});
+    Button(w, canvas, "BackButton", {-230, 585}, {140, 64}, "BACK", 28)
+        .onClickMessages.push_back({controllerObj.ref(), "OnClickBack"});
     BuildPenLamp(w, canvas, paper);
     BuildCursor(w, canvas, pin);
     const GameObjectRef padObj = paper.pad->gameObjectRef();
-    Button(w, canvas, "ClearButton", {-170, -570}, {270, 100}, "CLEAR", 40).onClickMessages.push_back(
-        {padObj, "OnClickClear"});
-    Button(w, canvas, "CutButton", {170, -570}, {270, 100}, "CUT", 40).onClickMessages.push_back({padObj, "OnClickCut"});
+    Button(w, canvas, "ClearButton", {-170, -570}, {270, 100}, "CLEAR", 40)
+        .onClickMessages.push_back({padObj, "OnClickClear"});
+    Button(w, canvas, "CutButton", {170, -570}, {270, 100}, "CUT", 40)
+        .onClickMessages.push_back({padObj, "OnClickCut"});
     paper.pad->m_WaitPanel = BuildWaitPanel(w, canvas); // last: over everything
 }
 

@@ -43,7 +43,9 @@ constexpr float kHalfHeight = 10.6f;
 constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
 
 // The canvas height, around its centre, of a world height.
-constexpr float CanvasY(float worldY) { return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f; }
+constexpr float CanvasY(float worldY) {
+    return (worldY - (kCameraPos.y - kHalfHeight)) * kUnit - 667.0f;
+}
 
 constexpr engine::Rect kBornArea{layout::kBornX, layout::kBornY, layout::kBornWidth, layout::kBornHeight};
 // The tray behind them: every waiting block, at its small size, lies inside.
@@ -53,8 +55,8 @@ constexpr glm::vec2 kTraySize{11.4f, 5.7f};
 // Canvas position of the point the flying labels' arcs turn about.
 constexpr glm::vec2 kPointArcOrigin{1625, 0};
 
-engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos, const std::string& art,
-                               glm::vec2 size, int order, Color color = Color{}) {
+engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name, glm::vec3 pos,
+                               const std::string& art, glm::vec2 size, int order, Color color = Color{}) {
     GameObject& o = w.CreateObject(std::move(name), parent);
     o.transform().localPosition = pos;
     auto& r = o.AddComponent<engine::SpriteRenderer>();
@@ -69,25 +71,25 @@ engine::SpriteRenderer& Sprite(World& w, GameObjectRef parent, std::string name,
 // row; the flash is its direct child and carries the LineControl, which its
 // animation calls when it begins and when it is over.
 engine::Template LineEffectTemplate() {
-    return engine::Template{"LineEffect", [](World& w) -> GameObject& {
-                                GameObject& root = w.CreateObject("LineEffect");
-                                root.transform().localPosition = {5, 0, 0};
-                                auto& flash = Sprite(w, root.ref(), "LineFlash", {0, 1, 0}, "line_flash", {10, 2}, 9000);
-                                flash.gameObject().AddComponent<LineControl>();
-                                auto& anim = flash.gameObject().AddComponent<engine::Animator>();
-                                constexpr float kLength = 0.5f;
-                                engine::AnimationClip clip;
-                                clip.name = "line_flash";
-                                clip.length = kLength;
-                                clip.events = {{0, "EffectStart"}, {kLength, "EffectEnd"}};
-                                clip.sample = [](GameObject& o, float t) {
-                                    if (auto* r = o.GetComponent<engine::SpriteRenderer>())
-                                        r->color.a = 1 - 0.8f * (t / kLength);
-                                };
-                                anim.clips.push_back(std::move(clip));
-                                anim.defaultState = "line_flash";
-                                return root;
-                            }};
+    return engine::Template{
+        "LineEffect", [](World& w) -> GameObject& {
+            GameObject& root = w.CreateObject("LineEffect");
+            root.transform().localPosition = {5, 0, 0};
+            auto& flash = Sprite(w, root.ref(), "LineFlash", {0, 1, 0}, "line_flash", {10, 2}, 9000);
+            flash.gameObject().AddComponent<LineControl>();
+            auto& anim = flash.gameObject().AddComponent<engine::Animator>();
+            constexpr float kLength = 0.5f;
+            engine::AnimationClip clip;
+            clip.name = "line_flash";
+            clip.length = kLength;
+            clip.events = {{0, "EffectStart"}, {kLength, "EffectEnd"}};
+            clip.sample = [](GameObject& o, float t) {
+                if (auto* r = o.GetComponent<engine::SpriteRenderer>()) r->color.a = 1 - 0.8f * (t / kLength);
+            };
+            anim.clips.push_back(std::move(clip));
+            anim.defaultState = "line_flash";
+            return root;
+        }};
 }
 
 engine::Template FreeAreaTemplate() {
@@ -117,7 +119,8 @@ engine::Template MovingPointTemplate() {
 
 engine::UIButton& Button(World& w, GameObjectRef parent, std::string name, glm::vec2 pos, std::string caption,
                          GameObjectRef target, const std::string& method) {
-    engine::UIImage& bg = ui::Image(w, parent, std::move(name), pos, {270, 100}, Color{}, ArtSprite("button"));
+    engine::UIImage& bg =
+        ui::Image(w, parent, std::move(name), pos, {270, 100}, Color{}, ArtSprite("button"));
     ui::Text(w, bg.gameObjectRef(), "Caption", {0, 4}, {270, 100}, std::move(caption),
              {.fontSize = 40, .color = kText, .bold = true, .outline = true});
     auto& button = bg.gameObject().AddComponent<engine::UIButton>();
@@ -146,7 +149,8 @@ void BuildStage02Scene(World& w) {
     Sprite(w, field.ref(), "Board", {5, 5, 0}, "board", {10, 10}, -100);
     Sprite(w, field.ref(), "SpawnArea", {kTrayCenter, 0}, "spawn_panel", kTraySize, -100);
     GameObject& bornPos = w.CreateObject("BornPos");
-    bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2, kBornArea.y + kBornArea.height / 2, 0};
+    bornPos.transform().localPosition = {kBornArea.x + kBornArea.width / 2,
+                                         kBornArea.y + kBornArea.height / 2, 0};
 
     GameObject& controller = w.CreateObject("StageControl");
     auto& stage = controller.AddComponent<StageControl>();
@@ -158,18 +162,21 @@ void BuildStage02Scene(World& w) {
 
     // Status strip over the spawn area: stage name and score.
     const float topY = CanvasY(18.35f); // over the tray
-    engine::UIText& status = ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
-                                      {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
-    engine::UIText& point = ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
-                                     {.fontSize = 52, .color = kHeadline, .align = TextAlign::Right, .bold = true});
+    engine::UIText& status =
+        ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
+                 {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
+    engine::UIText& point =
+        ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
+                 {.fontSize = 52, .color = kHeadline, .align = TextAlign::Right, .bold = true});
 
     // Clock strip under the board: time bar (shrinking to its left end) and clock.
     const float bottomY = CanvasY(-1.0f);
     ui::Image(w, canvas, "TimeBarBack", {-80, bottomY}, {480, 30}, kBarBack, nullptr, 15);
     engine::UIImage& bar = ui::Image(w, canvas, "TimeBar", {-320, bottomY}, {480, 30}, kBarFill, nullptr, 15);
     bar.gameObject().GetComponent<engine::UIRect>()->pivot = {0, 0.5f};
-    engine::UIText& clock = ui::Text(w, canvas, "ProgressText", {260, bottomY}, {180, 70}, "00.00",
-                                     {.fontSize = 48, .color = kText, .align = TextAlign::Right, .bold = true});
+    engine::UIText& clock =
+        ui::Text(w, canvas, "ProgressText", {260, bottomY}, {180, 70}, "00.00",
+                 {.fontSize = 48, .color = kText, .align = TextAlign::Right, .bold = true});
 
     // End and time-up messages (the controller hides them when it is created).
     const GameObjectRef allIn = Message(w, canvas, "AllInMesg", "ALL PLACED!", kHeadline);
@@ -193,13 +200,16 @@ void BuildStage02Scene(World& w) {
     pointLayer.transform().localPosition = {kPointArcOrigin, 0};
 
     // Start panel: title, one tutorial picture, and a touch anywhere to begin.
-    engine::UIImage& panel = ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));
-    engine::UIText& title = ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE 1",
-                                     {.fontSize = 104, .color = kHeadline, .bold = true, .outline = true});
-    engine::UIImage& tutorial =
-        ui::Image(w, panel.gameObjectRef(), "TutorialImage", {0, 0}, {560, 560}, Color{}, ArtSprite("tutorial_0"), 24);
-    engine::UIText& prompt = ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TAP TO START",
-                                      {.fontSize = 50, .color = kText, .bold = true, .outline = true});
+    engine::UIImage& panel =
+        ui::Image(w, canvas, "StartPanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 200));
+    engine::UIText& title =
+        ui::Text(w, panel.gameObjectRef(), "StartMessageText", {0, 420}, {700, 130}, "STAGE 1",
+                 {.fontSize = 104, .color = kHeadline, .bold = true, .outline = true});
+    engine::UIImage& tutorial = ui::Image(w, panel.gameObjectRef(), "TutorialImage", {0, 0}, {560, 560},
+                                          Color{}, ArtSprite("tutorial_0"), 24);
+    engine::UIText& prompt =
+        ui::Text(w, panel.gameObjectRef(), "TouchToStartText", {0, -420}, {700, 80}, "TAP TO START",
+                 {.fontSize = 50, .color = kText, .bold = true, .outline = true});
     ui::Pulse(prompt.gameObject());
     ui::TapArea(w, panel.gameObjectRef(), target, "TouchStartPanel");
     panel.gameObject().SetActive(false);

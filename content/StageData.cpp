@@ -9,14 +9,16 @@ namespace content {
 
 std::vector<GameDatas> BuildStages(const StageFiles& files) {
     std::map<std::string, engine::Template> templates;
-    for (const BlockData& b : files.blocks) templates.emplace(b.id, BlockTemplate(b));
+    for (const BlockData& b : files.blocks)
+        templates.emplace(b.id, BlockTemplate(b));
     std::vector<GameDatas> stages;
     for (const StageEntry& entry : files.stages) {
         GameDatas stage;
         stage.name = entry.id;
         stage.m_Stage_Minute = entry.minute;
         stage.m_Stage_Second = entry.second;
-        for (const std::string& id : entry.blocks) stage.m_Block.push_back(templates.at(id));
+        for (const std::string& id : entry.blocks)
+            stage.m_Block.push_back(templates.at(id));
         stages.push_back(std::move(stage));
     }
     return stages;
@@ -30,6 +32,8 @@ const std::vector<GameDatas>& LoadedStages(const std::string& dir) {
     return loaded.emplace(dir, std::move(stages)).first->second;
 }
 
-const std::vector<GameDatas>& LoadedStages() { return LoadedStages(ContentDir()); }
+const std::vector<GameDatas>& LoadedStages() {
+    return LoadedStages(ContentDir());
+}
 
 } // namespace content

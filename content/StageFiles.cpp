@@ -22,7 +22,9 @@ using Limits = ContentLimits;
 constexpr int kMaxCellOffset = Limits::kBlockReach;
 
 // A file name or an id as a message shows it: one line, not too long.
-std::string Shown(const std::string& text) { return engine::QuoteText(text); }
+std::string Shown(const std::string& text) {
+    return engine::QuoteText(text);
+}
 
 // Where in a file a value sits, for messages: `blocks[3] (id "L_2")`.
 struct Place {
@@ -58,7 +60,8 @@ json ParseJson(const std::string& text, const std::string& file) {
         // "[json.exception.out_of_range.406] number overflow parsing '1e400'"; keep the position and
         // the reason, which may quote bytes of the file.
         std::string what = e.what();
-        if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        if (auto close = what.find("] ");
+            what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
         const std::string marker = "parse error at ";
         if (what.rfind(marker, 0) == 0) what = what.substr(marker.size());
@@ -104,14 +107,16 @@ std::int32_t RequireInt(const json& entry, const char* field, int lo, int hi, co
     if (it == entry.end()) place.Fail(field, "is missing");
     const auto value = WholeNumber(*it);
     if (!value || *value < lo || *value > hi)
-        place.Fail(field, fmt::format("must be a whole number from {} to {}, found {}", lo, hi, Describe(*it)));
+        place.Fail(field,
+                   fmt::format("must be a whole number from {} to {}, found {}", lo, hi, Describe(*it)));
     return std::int32_t(*value);
 }
 
 // The number of characters in UTF-8 text (continuation bytes are not counted).
 std::size_t CharacterCount(const std::string& text) {
     std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
     return n;
 }
 
@@ -133,7 +138,10 @@ bool ParseHexColor(const std::string& text, engine::Color& out) {
     unsigned value = 0;
     for (std::size_t i = 1; i < 7; ++i) {
         const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
         if (digit < 0) return false;
         value = value * 16 + unsigned(digit);
     }
@@ -151,16 +159,18 @@ std::vector<glm::ivec2> ParseCells(const json& entry, const Place& place) {
     for (std::size_t i = 0; i < it->size(); ++i) {
         const json& cell = (*it)[i];
         const std::string field = fmt::format("cells[{}]", i);
-        if (!cell.is_array() || cell.size() != 2) place.Fail(field, "must be an [x, y] pair, found " + Describe(cell));
+        if (!cell.is_array() || cell.size() != 2)
+            place.Fail(field, "must be an [x, y] pair, found " + Describe(cell));
         glm::ivec2 offset{};
         for (int axis = 0; axis < 2; ++axis) {
             const auto v = WholeNumber(cell[std::size_t(axis)]);
             if (!v || *v < -kMaxCellOffset || *v > kMaxCellOffset)
-                place.Fail(field, fmt::format("must hold whole units from -{0} to {0}, found {1}", kMaxCellOffset,
-                                              Describe(cell)));
+                place.Fail(field, fmt::format("must hold whole units from -{0} to {0}, found {1}",
+                                              kMaxCellOffset, Describe(cell)));
             offset[axis] = int(*v);
         }
-        if (!seen.insert({offset.x, offset.y}).second) place.Fail(field, "repeats the cell " + Describe(cell));
+        if (!seen.insert({offset.x, offset.y}).second)
+            place.Fail(field, "repeats the cell " + Describe(cell));
         cells.push_back(offset);
     }
     return cells;
@@ -174,9 +184,10 @@ void CheckShape(const std::vector<glm::ivec2>& cells, const Place& place) {
     for (int turn = 0; turn < 4; ++turn)
         for (glm::vec2 c : TurnedCellCentres(cells, turn))
             if (std::abs(c.x) + 0.5f > reach || std::abs(c.y) + 0.5f > reach)
-                place.Fail("cells", fmt::format("cells must stay within {} units of the block's root at every "
-                                                "quarter turn; after {} turns one reaches {}",
-                                                reach, turn, std::max(std::abs(c.x), std::abs(c.y)) + 0.5f));
+                place.Fail("cells",
+                           fmt::format("cells must stay within {} units of the block's root at every "
+                                       "quarter turn; after {} turns one reaches {}",
+                                       reach, turn, std::max(std::abs(c.x), std::abs(c.y)) + 0.5f));
     // Roots stand on whole units from the lowest row of the spawn area up, and a
     // held block can turn there: at no quarter turn may a cell centre lie on the board.
     const float lowestRoot = std::floor(layout::kBornY + 0.0001f);
@@ -184,9 +195,11 @@ void CheckShape(const std::vector<glm::ivec2>& cells, const Place& place) {
         const std::vector<glm::vec2> centres = TurnedCellCentres(cells, turn);
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (lowestRoot + centres[i].y < float(layout::kBoardRows))
-                place.Fail("cells", fmt::format("the cell [{}, {}] would reach the board from the spawn area after {} "
-                                                "quarter turns; no cell centre may lie more than {} units below the root",
-                                                cells[i].x, cells[i].y, turn, lowestRoot - float(layout::kBoardRows)));
+                place.Fail(
+                    "cells",
+                    fmt::format("the cell [{}, {}] would reach the board from the spawn area after {} "
+                                "quarter turns; no cell centre may lie more than {} units below the root",
+                                cells[i].x, cells[i].y, turn, lowestRoot - float(layout::kBoardRows)));
     }
 }
 
@@ -214,7 +227,8 @@ std::vector<BlockData> ParseBlocks(const std::string& text, const std::string& f
         if (!ids.insert(block.id).second) place.Fail("id", "repeats the id of an earlier block");
         block.weight = RequireString(entry, "weight", place);
         if (CharacterCount(block.weight) != 1 || block.weight[0] < '1' || block.weight[0] > '5')
-            place.Fail("weight", "must be one character from \"1\" to \"5\", found " + Describe(entry["weight"]));
+            place.Fail("weight",
+                       "must be one character from \"1\" to \"5\", found " + Describe(entry["weight"]));
         block.cells = ParseCells(entry, place);
         CheckShape(block.cells, place);
         if (auto c = entry.find("color"); c != entry.end())
@@ -231,7 +245,8 @@ std::vector<StageEntry> ParseStages(const std::string& text, const std::string& 
     const json& list = RequireList(root, "stages", file);
     RequireAtMost(list, Limits::kStages, Place{file, "top level"}, "stages");
     std::unordered_set<std::string> known;
-    for (const BlockData& b : blocks) known.insert(b.id);
+    for (const BlockData& b : blocks)
+        known.insert(b.id);
     std::vector<StageEntry> stages;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];

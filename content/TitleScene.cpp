@@ -37,8 +37,8 @@ constexpr float kCell = 86;
 void BuildPile(World& w, engine::GameObjectRef canvas) {
     const float boardWidth = kCell * kPileColumns;
     const glm::vec2 boardCentre{0, -40};
-    ui::Image(w, canvas, "PileBoard", boardCentre, {boardWidth + 36, kCell * kPile.size() + 36}, kBoardGlow, nullptr,
-              22);
+    ui::Image(w, canvas, "PileBoard", boardCentre, {boardWidth + 36, kCell * kPile.size() + 36}, kBoardGlow,
+              nullptr, 22);
     GameObject& pile = w.CreateObject("Pile", canvas);
     pile.transform().localPosition = {boardCentre.x, boardCentre.y, 0};
     const float left = -boardWidth / 2 + kCell / 2;
@@ -47,8 +47,8 @@ void BuildPile(World& w, engine::GameObjectRef canvas) {
         for (int col = 0; col < kPileColumns; ++col) {
             const int weight = kPile[row][std::size_t(col)];
             if (weight == 0) continue;
-            ui::Image(w, pile.ref(), "Cell", {left + col * kCell, bottom + float(row) * kCell}, {kCell, kCell},
-                      Color{}, ArtSprite(std::to_string(weight) + "_frame"));
+            ui::Image(w, pile.ref(), "Cell", {left + col * kCell, bottom + float(row) * kCell},
+                      {kCell, kCell}, Color{}, ArtSprite(std::to_string(weight) + "_frame"));
         }
 }
 
@@ -73,8 +73,8 @@ void BuildTitleScene(World& w) {
     engine::UIText& prompt = ui::Text(w, canvas, "TapToStartText", {0, -420}, {700, 80}, "TAP TO START",
                                       {.fontSize = 52, .color = kPromptColor, .bold = true, .outline = true});
     ui::Pulse(prompt.gameObject());
-    ui::Text(w, canvas, "FooterText", {0, -610}, {700, 40}, "Drag blocks onto the board. Two fingers turn them.",
-             {.fontSize = 24, .color = kFooterColor});
+    ui::Text(w, canvas, "FooterText", {0, -610}, {700, 40},
+             "Drag blocks onto the board. Two fingers turn them.", {.fontSize = 24, .color = kFooterColor});
 
     // Last, so that it sits over everything else.
     ui::TapArea(w, canvas, controller.ref(), "OnClickScreen");

@@ -41,8 +41,8 @@ inline engine::Camera& SceneCamera(engine::World& w, glm::vec3 position, float h
 // Big enough to cover the canvas on any portrait or landscape screen.
 inline constexpr glm::vec2 kCoverSize{2400, 2400};
 
-inline engine::GameObject& Rect(engine::World& w, engine::GameObjectRef parent, std::string name, glm::vec2 pos,
-                                glm::vec2 size) {
+inline engine::GameObject& Rect(engine::World& w, engine::GameObjectRef parent, std::string name,
+                                glm::vec2 pos, glm::vec2 size) {
     engine::GameObject& o = w.CreateObject(std::move(name), parent);
     o.transform().localPosition = {pos.x, pos.y, 0};
     o.AddComponent<engine::UIRect>().size = size;
@@ -71,8 +71,8 @@ inline engine::UIText& Text(engine::World& w, engine::GameObjectRef parent, std:
 }
 
 inline engine::UIImage& Image(engine::World& w, engine::GameObjectRef parent, std::string name, glm::vec2 pos,
-                              glm::vec2 size, engine::Color color, std::shared_ptr<engine::Sprite> sprite = nullptr,
-                              float cornerRadius = 0) {
+                              glm::vec2 size, engine::Color color,
+                              std::shared_ptr<engine::Sprite> sprite = nullptr, float cornerRadius = 0) {
     engine::GameObject& o = Rect(w, parent, std::move(name), pos, size);
     auto& img = o.AddComponent<engine::UIImage>();
     img.color = color;
@@ -99,7 +99,8 @@ inline void Pulse(engine::GameObject& textObject, float seconds = 1.6f) {
     clip.loop = true;
     clip.sample = [seconds](engine::GameObject& o, float t) {
         if (auto* text = o.GetComponent<engine::UIText>())
-            text->color.a = 0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * t / seconds));
+            text->color.a =
+                0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * t / seconds));
     };
     anim.clips.push_back(std::move(clip));
     anim.defaultState = "pulse";

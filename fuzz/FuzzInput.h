@@ -15,8 +15,10 @@ inline std::string Text(const std::uint8_t* data, std::size_t size) {
 inline std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> out(1);
     for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) out.emplace_back();
-        else out.back() += char(data[i]);
+        if (data[i] == 0)
+            out.emplace_back();
+        else
+            out.back() += char(data[i]);
     }
     return out;
 }

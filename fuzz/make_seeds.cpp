@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    const std::shared_ptr<VaroLib::Serializable> seeds[] = {serial_test::SampleScore(), serial_test::SampleGraph(),
-                                                            std::make_shared<serial_test::Other>()};
+    const std::shared_ptr<VaroLib::Serializable> seeds[] = {
+        serial_test::SampleScore(), serial_test::SampleGraph(), std::make_shared<serial_test::Other>()};
     int n = 0;
     for (const auto& s : seeds) {
         const auto bytes = VaroLib::NewSerializeman::MemorySave(s);

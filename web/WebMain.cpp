@@ -52,7 +52,11 @@ Game* g_game = nullptr;
 void Stop(const std::string& why) {
     emscripten_cancel_main_loop();
     std::cerr << "ballast: " << why << "\n";
-    EM_ASM({ if (Module.onGameStopped) Module.onGameStopped(UTF8ToString($0)); }, why.c_str());
+    EM_ASM(
+        {
+            if (Module.onGameStopped) Module.onGameStopped(UTF8ToString($0));
+        },
+        why.c_str());
 }
 
 void Frame() {
@@ -72,7 +76,9 @@ void Frame() {
         return;
     }
     if (g.frame == 1) {
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
         return; // start-up, not counted
     }
     const double ms = emscripten_get_now() - began;
@@ -84,16 +90,18 @@ void Frame() {
 // would end the game: returns why it failed, or "" when the context is there.
 std::string MakeAudioContext() {
     char why[256] = "";
-    EM_ASM({
-        try {
-            var Context = window.AudioContext || window.webkitAudioContext;
-            if (!Context) return; // SDL says so itself
-            Module.SDL2 = Module.SDL2 || {};
-            if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new Context();
-        } catch (e) {
-            stringToUTF8(String(e && e.message || e), $0, $1);
-        }
-    }, why, int(sizeof why));
+    EM_ASM(
+        {
+            try {
+                var Context = window.AudioContext || window.webkitAudioContext;
+                if (!Context) return; // SDL says so itself
+                Module.SDL2 = Module.SDL2 || {};
+                if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new Context();
+            } catch (e) {
+                stringToUTF8(String(e && e.message || e), $0, $1);
+            }
+        },
+        why, int(sizeof why));
     return why;
 }
 
@@ -122,7 +130,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_world_to_page(float x, float
     engine::Camera* cam = g_game ? engine::Camera::main() : nullptr;
     if (!cam) return "null";
     const glm::vec3 s = cam->WorldToScreenPoint({x, y, 0}); // drawable pixels, origin bottom-left
-    const double ratio = EM_ASM_DOUBLE({ return Module.canvas.width / Math.max(Module.canvas.clientWidth, 1); });
+    const double ratio =
+        EM_ASM_DOUBLE({ return Module.canvas.width / Math.max(Module.canvas.clientWidth, 1); });
     text = fmt::format("[{},{}]", s.x / ratio, (g_game->world.screenHeight - s.y) / ratio);
     return text.c_str();
 }
@@ -132,7 +141,11 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (parsed.exitCode >= 0) {
         std::cerr << parsed.message;
-        EM_ASM({ if (Module.onGameStopped) Module.onGameStopped(UTF8ToString($0)); }, parsed.message.c_str());
+        EM_ASM(
+            {
+                if (Module.onGameStopped) Module.onGameStopped(UTF8ToString($0));
+            },
+            parsed.message.c_str());
         return parsed.exitCode;
     }
     const app::Options& options = parsed.options;
@@ -183,10 +196,11 @@ int main(int argc, char** argv) {
     g.backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
     // A hidden page gets no more frames, so its events would wait until it is shown again:
     // take them at once, and the hide callback runs when the page goes, not when it comes back.
-    emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent*, void*) {
-        if (g_game) g_game->backend->PumpEvents(g_game->world);
-        return EM_FALSE;
-    });
+    emscripten_set_visibilitychange_callback(nullptr, false,
+                                             [](int, const EmscriptenVisibilityChangeEvent*, void*) {
+                                                 if (g_game) g_game->backend->PumpEvents(g_game->world);
+                                                 return EM_FALSE;
+                                             });
 
     g.world.LoadSceneAsync(options.scene);
     g.start = g.previous = Clock::now();

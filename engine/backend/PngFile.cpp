@@ -13,13 +13,19 @@ namespace engine {
 namespace {
 
 // PNG bytes gathered in memory behind SDL's stream interface.
-std::string& BufferOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
-Sint64 SDLCALL BufferSize(SDL_RWops* rw) { return Sint64(BufferOf(rw).size()); }
+std::string& BufferOf(SDL_RWops* rw) {
+    return *static_cast<std::string*>(rw->hidden.unknown.data1);
+}
+Sint64 SDLCALL BufferSize(SDL_RWops* rw) {
+    return Sint64(BufferOf(rw).size());
+}
 Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     // Only asking where the end is: the encoder writes straight through.
     return offset == 0 && whence != RW_SEEK_SET ? Sint64(BufferOf(rw).size()) : -1;
 }
-size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     BufferOf(rw).append(static_cast<const char*>(data), size * count);
     return count;
@@ -47,7 +53,8 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
     // Read whole first: a pipe, a device or a folder is refused instead of
     // blocking or being taken for a damaged picture.
     std::string bytes, why;
-    if (!ReadRegularFile(path, kMaxPngFileBytes, bytes, why)) return error = fmt::format("'{}' {}", path, why), false;
+    if (!ReadRegularFile(path, kMaxPngFileBytes, bytes, why))
+        return error = fmt::format("'{}' {}", path, why), false;
     // SDL takes no stream over zero bytes, and an empty file is no PNG either.
     SDL_RWops* file = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     const bool png = file && IMG_isPNG(file);
@@ -60,7 +67,8 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
     Texture tex(path, rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y) // PNG rows run top-down
         std::memcpy(&tex.texels[std::size_t(rgba->h - 1 - y) * rgba->w],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch, std::size_t(rgba->w) * 4);
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
+                    std::size_t(rgba->w) * 4);
     out = std::move(tex);
     return true;
 }
@@ -68,14 +76,19 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
 bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
     if (tex.width < 1 || tex.height < 1 || tex.texels.size() != std::size_t(tex.width) * tex.height)
         return error = fmt::format("cannot write '{}': the picture has no texels", path), false;
-    sdl::Surface surface(SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return error = fmt::format("cannot hold a {} x {} picture: {}", tex.width, tex.height, SDL_GetError()), false;
+    sdl::Surface surface(
+        SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface)
+        return error =
+                   fmt::format("cannot hold a {} x {} picture: {}", tex.width, tex.height, SDL_GetError()),
+               false;
     for (int y = 0; y < tex.height; ++y)
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch,
                     &tex.texels[std::size_t(tex.height - 1 - y) * tex.width], std::size_t(tex.width) * 4);
     // Encoded in memory, then written whole or not at all.
     std::string png;
-    if (!EncodePng(surface.get(), png)) return error = fmt::format("cannot encode '{}': {}", path, IMG_GetError()), false;
+    if (!EncodePng(surface.get(), png))
+        return error = fmt::format("cannot encode '{}': {}", path, IMG_GetError()), false;
     return WriteFileAtomically(path, png, error);
 }
 

@@ -18,7 +18,8 @@ bool PointerInput::IdInUse(int id) const {
     return false;
 }
 
-void PointerInput::Mouse(MouseButton button, bool down, glm::vec2 windowPos, bool fromTouch, TouchManager& touch) {
+void PointerInput::Mouse(MouseButton button, bool down, glm::vec2 windowPos, bool fromTouch,
+                         TouchManager& touch) {
     if (fromTouch) return;
     mouseScreen_ = WindowToScreen(windowPos, window_, drawable_);
     if (button == MouseButton::Right) {
@@ -37,7 +38,9 @@ void PointerInput::MouseMotion(glm::vec2 windowPos, bool fromTouch, TouchManager
     if (leftHeld_) touch.Queue(PointerPhase::Updated, {{kMouseFinger, mouseScreen_}});
 }
 
-void PointerInput::SecondFingerKey(bool down, TouchManager& touch) { SetSecondFinger(rightHeld_, down, touch); }
+void PointerInput::SecondFingerKey(bool down, TouchManager& touch) {
+    SetSecondFinger(rightHeld_, down, touch);
+}
 
 void PointerInput::SetSecondFinger(bool rightHeld, bool keyHeld, TouchManager& touch) {
     rightHeld_ = rightHeld;
@@ -52,7 +55,8 @@ void PointerInput::SetSecondFinger(bool rightHeld, bool keyHeld, TouchManager& t
 void PointerInput::FingerDown(std::int64_t finger, glm::vec2 normalised, TouchManager& touch) {
     if (touches_.count(finger)) return;
     int id = 0;
-    while (IdInUse(id)) ++id;
+    while (IdInUse(id))
+        ++id;
     const glm::vec2 screen = TouchToScreen(normalised, drawable_);
     touches_[finger] = Touch{id, screen};
     touch.Queue(PointerPhase::Pressed, {{id, screen}});
@@ -77,7 +81,8 @@ void PointerInput::ReleaseAll(TouchManager& touch) {
     if (leftHeld_) touch.Queue(PointerPhase::Released, {{kMouseFinger, mouseScreen_}});
     if (secondDown_) touch.Queue(PointerPhase::Released, {{kSecondFinger, mouseScreen_}});
     leftHeld_ = rightHeld_ = keyHeld_ = secondDown_ = false;
-    for (auto& [finger, t] : touches_) touch.Queue(PointerPhase::Released, {{t.id, t.screen}});
+    for (auto& [finger, t] : touches_)
+        touch.Queue(PointerPhase::Released, {{t.id, t.screen}});
     touches_.clear();
 }
 

@@ -15,7 +15,7 @@ class TouchManager;
 enum class MouseButton { Left, Right, Other };
 
 class PointerInput {
-public:
+  public:
     static constexpr int kMouseFinger = 0;
     static constexpr int kSecondFinger = 1;
 
@@ -30,7 +30,7 @@ public:
     // Lifts every finger that is down (the window was hidden or lost the mouse).
     void ReleaseAll(TouchManager& touch);
 
-private:
+  private:
     bool IdInUse(int id) const;
     void SetSecondFinger(bool rightHeld, bool keyHeld, TouchManager& touch);
 

@@ -13,7 +13,6 @@
 namespace engine::sdl {
 namespace {
 
-
 void Tint(SDL_Texture* tex, Color c) {
     SDL_SetTextureColorMod(tex, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b));
     SDL_SetTextureAlphaMod(tex, ChannelByte(c.a));
@@ -65,7 +64,9 @@ UiBox BoxOf(const GameObject& obj) {
     return b;
 }
 
-bool SeenByCamera(const Camera& cam, int layer) { return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u); }
+bool SeenByCamera(const Camera& cam, int layer) {
+    return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u);
+}
 
 } // namespace
 
@@ -83,8 +84,10 @@ void SceneRenderer::Render(World& world, SDL_Texture* screen, glm::ivec2 screenS
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->enabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* cam : cameras) DrawCamera(*cam, sprites, screen);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* cam : cameras)
+        DrawCamera(*cam, sprites, screen);
 
     SDL_SetRenderTarget(renderer_, screen);
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -122,14 +125,15 @@ void SceneRenderer::RenderCamera(World& world, const Camera& camera, SDL_Texture
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRenderer*>& sprites, SDL_Texture* screen) {
+void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRenderer*>& sprites,
+                               SDL_Texture* screen) {
     SDL_Texture* target = cam.targetTexture ? textures_.Target(cam.targetTexture) : screen;
     if (!target || cam.orthographicSize <= 0) return;
     SDL_SetRenderTarget(renderer_, target);
     const Rect r = cam.pixelRect();
     const float targetH = float(cam.targetHeight());
-    const SDL_Rect vp{int(std::lround(r.x)), int(std::lround(targetH - (r.y + r.height))), int(std::lround(r.width)),
-                      int(std::lround(r.height))};
+    const SDL_Rect vp{int(std::lround(r.x)), int(std::lround(targetH - (r.y + r.height))),
+                      int(std::lround(r.width)), int(std::lround(r.height))};
     if (vp.w <= 0 || vp.h <= 0) return;
     SDL_RenderSetViewport(renderer_, &vp);
     const SDL_Rect clip{0, 0, vp.w, vp.h};
@@ -182,7 +186,8 @@ void SceneRenderer::DrawCanvas(Canvas& canvas, int screenHeight) {
         DrawRawImage(*obj, screenHeight);
         DrawText(*obj, screenHeight);
         const auto& children = obj->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
     }
 }
 
@@ -208,11 +213,13 @@ void SceneRenderer::DrawImage(GameObject& obj, int screenHeight) {
     if (radius < 0.5f && angle == 0) {
         const Color c = img->color;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b),
+                               ChannelByte(c.a));
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    SDL_Texture* shape = textures_.RoundedRect(int(std::ceil(b.w)), int(std::ceil(b.h)), int(std::lround(radius)));
+    SDL_Texture* shape =
+        textures_.RoundedRect(int(std::ceil(b.w)), int(std::ceil(b.h)), int(std::lround(radius)));
     if (!shape) return;
     Tint(shape, img->color);
     SDL_RenderCopyExF(renderer_, shape, nullptr, &dst, -angle, &pivot, SDL_FLIP_NONE);
@@ -229,7 +236,8 @@ void SceneRenderer::DrawRawImage(GameObject& obj, int screenHeight) {
     const SDL_FRect dst{b.x, float(screenHeight) - (b.y + b.h), b.w, b.h};
     const SDL_FPoint pivot{b.pivot.x * b.w, (1 - b.pivot.y) * b.h};
     Tint(tex, raw->color);
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -obj.transform().angle(), &pivot, SDL_RendererFlip(b.flip));
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -obj.transform().angle(), &pivot,
+                      SDL_RendererFlip(b.flip));
 }
 
 void SceneRenderer::DrawText(GameObject& obj, int screenHeight) {
@@ -238,7 +246,8 @@ void SceneRenderer::DrawText(GameObject& obj, int screenHeight) {
     const float pixelSize = text->fontSize * std::abs(obj.transform().lossyScale().y);
     const int px = int(std::lround(pixelSize));
     if (px < 1) return;
-    const TextCache::Label* label = texts_.Get(text->text, TextStyle{px, text->bold, text->outline, text->color});
+    const TextCache::Label* label =
+        texts_.Get(text->text, TextStyle{px, text->bold, text->outline, text->color});
     if (!label) return;
     const UiBox b = BoxOf(obj);
     float left = b.x + (b.w - label->width) * 0.5f;
@@ -247,7 +256,8 @@ void SceneRenderer::DrawText(GameObject& obj, int screenHeight) {
     const float top = float(screenHeight) - (b.y + b.h * 0.5f) - label->height * 0.5f;
     const SDL_FRect dst{left, top, float(label->width), float(label->height)};
     SDL_SetTextureAlphaMod(label->texture.get(), ChannelByte(text->color.a));
-    SDL_RenderCopyExF(renderer_, label->texture.get(), nullptr, &dst, -obj.transform().angle(), nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, label->texture.get(), nullptr, &dst, -obj.transform().angle(), nullptr,
+                      SDL_FLIP_NONE);
 }
 
 } // namespace engine::sdl

@@ -18,7 +18,7 @@ class SpriteRenderer;
 namespace engine::sdl {
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
         : renderer_(renderer), textures_(textures), texts_(texts) {}
 
@@ -27,7 +27,7 @@ public:
     // Draws one camera now, into its target or into `screen`.
     void RenderCamera(World& world, const Camera& camera, SDL_Texture* screen);
 
-private:
+  private:
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, SDL_Texture* screen);
     void DrawCanvas(Canvas& canvas, int screenHeight);
     void DrawImage(GameObject& obj, int screenHeight);

@@ -20,9 +20,11 @@ glm::vec2 TouchToScreen(glm::vec2 normalised, glm::ivec2 drawableSize) {
 glm::ivec2 FitPortraitWindow(glm::ivec2 usable, glm::ivec2 reference) {
     if (usable.x <= 0 || usable.y <= 0) return reference;
     // Leave room for the title bar and borders.
-    const float room = std::min(float(usable.x) / float(reference.x), float(usable.y) * 0.94f / float(reference.y));
+    const float room =
+        std::min(float(usable.x) / float(reference.x), float(usable.y) * 0.94f / float(reference.y));
     const float scale = std::clamp(room, 0.1f, 1.0f);
-    return {std::max(1, int(std::lround(reference.x * scale))), std::max(1, int(std::lround(reference.y * scale)))};
+    return {std::max(1, int(std::lround(reference.x * scale))),
+            std::max(1, int(std::lround(reference.y * scale)))};
 }
 
 } // namespace engine

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 constexpr int kRate = 44100;
-constexpr int kChannels = 8;     // effects that may sound at once
+constexpr int kChannels = 8;        // effects that may sound at once
 constexpr int kBufferFrames = 1024; // about 23 ms of latency
 } // namespace
 
@@ -33,15 +33,16 @@ struct SdlAudio::Impl {
         for (int i = 0; i < Sound::kEffectCount; ++i) {
             samples[std::size_t(i)] = Sound::Synthesize(Sound::Effect(i), kRate);
             auto& pcm = samples[std::size_t(i)];
-            chunks[std::size_t(i)] =
-                Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), Uint32(pcm.size() * sizeof(std::int16_t)));
+            chunks[std::size_t(i)] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
+                                                       Uint32(pcm.size() * sizeof(std::int16_t)));
         }
         open = true;
         return true;
     }
 
     bool Fail(const char* why, bool subsystemUp) {
-        Log::Warning(fmt::format("Sound: no audio device ({}); the game plays silent", why ? why : "unknown"));
+        Log::Warning(
+            fmt::format("Sound: no audio device ({}); the game plays silent", why ? why : "unknown"));
         if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -56,10 +57,14 @@ struct SdlAudio::Impl {
     }
 };
 
-SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) { impl_->Open(); }
+SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {
+    impl_->Open();
+}
 SdlAudio::~SdlAudio() = default;
 
-bool SdlAudio::ok() const { return impl_->open; }
+bool SdlAudio::ok() const {
+    return impl_->open;
+}
 
 void SdlAudio::Play(Sound::Effect effect) {
     const auto i = std::size_t(effect);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class SdlAudio {
-public:
+  public:
     SdlAudio();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
@@ -18,7 +18,7 @@ public:
     bool ok() const; // a device is open and the effects are made
     void Play(Sound::Effect effect);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
-#include "engine/backend/ScreenMapping.h"
 #include "engine/backend/SceneRenderer.h"
+#include "engine/backend/ScreenMapping.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,8 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <fmt/format.h>
+#include <string_view>
 #include <thread>
 
 namespace engine {
@@ -24,7 +24,9 @@ namespace {
 constexpr glm::ivec2 kReference{750, 1334};
 
 // SDL's drivers that open no window anyone can see.
-bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+bool IsInvisibleDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
 
 // Keeps SDL and SDL_ttf initialised for as long as a backend lives.
 struct Libraries {
@@ -95,9 +97,11 @@ bool SdlBackend::Impl::Open() {
 }
 
 bool SdlBackend::Impl::OpenHeadless() {
-    const glm::ivec2 size = options.width > 0 && options.height > 0 ? glm::ivec2{options.width, options.height} : kReference;
+    const glm::ivec2 size =
+        options.width > 0 && options.height > 0 ? glm::ivec2{options.width, options.height} : kReference;
     surface.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface) return Fail(fmt::format("cannot make a {}x{} drawing surface: {}", size.x, size.y, SDL_GetError()));
+    if (!surface)
+        return Fail(fmt::format("cannot make a {}x{} drawing surface: {}", size.x, size.y, SDL_GetError()));
     renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return Fail(fmt::format("cannot start the software renderer: {}", SDL_GetError()));
     return true;
@@ -122,20 +126,24 @@ bool SdlBackend::Impl::OpenWindow() {
     if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
         return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
                     "use --headless to run without one");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
     libs.subsystems = SDL_INIT_VIDEO;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
-        return Fail(fmt::format("cannot open a window: no display answers ({}); use --headless to run without one",
-                                DisplaySettings()));
+        return Fail(
+            fmt::format("cannot open a window: no display answers ({}); use --headless to run without one",
+                        DisplaySettings()));
     glm::ivec2 size{options.width, options.height};
     if (size.x <= 0 || size.y <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kReference.x, kReference.y};
         size = FitPortraitWindow({usable.w, usable.h}, kReference);
     }
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window.reset(SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                   (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window.reset(
+        SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
     if (!window) return Fail(fmt::format("cannot open a {}x{} window: {}", size.x, size.y, SDL_GetError()));
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -169,14 +177,23 @@ void SdlBackend::Impl::SetShown(bool on, World& world, SdlBackend& self) {
 
 void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: RefreshSizes(world); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        RefreshSizes(world);
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: SetShown(false, world, self); break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        SetShown(false, world, self);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: SetShown(true, world, self); break;
-    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        SetShown(true, world, self);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -195,8 +212,12 @@ SdlBackend::SdlBackend(const BackendOptions& options) : impl_(std::make_unique<I
 
 SdlBackend::~SdlBackend() = default;
 
-bool SdlBackend::ok() const { return impl_->error.empty(); }
-const std::string& SdlBackend::error() const { return impl_->error; }
+bool SdlBackend::ok() const {
+    return impl_->error.empty();
+}
+const std::string& SdlBackend::error() const {
+    return impl_->error;
+}
 
 bool SdlBackend::PumpEvents(World& world) {
     Impl& m = *impl_;
@@ -207,7 +228,9 @@ bool SdlBackend::PumpEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: m.quit = true; break;
+        case SDL_QUIT:
+            m.quit = true;
+            break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) m.quit = true;
             if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) m.input.SecondFingerKey(true, touch);
@@ -226,7 +249,8 @@ bool SdlBackend::PumpEvents(World& world) {
                           {float(e.button.x), float(e.button.y)}, e.button.which == SDL_TOUCH_MOUSEID, touch);
             break;
         case SDL_MOUSEMOTION:
-            m.input.MouseMotion({float(e.motion.x), float(e.motion.y)}, e.motion.which == SDL_TOUCH_MOUSEID, touch);
+            m.input.MouseMotion({float(e.motion.x), float(e.motion.y)}, e.motion.which == SDL_TOUCH_MOUSEID,
+                                touch);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -235,13 +259,19 @@ bool SdlBackend::PumpEvents(World& world) {
             if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
             const glm::vec2 at{e.tfinger.x, e.tfinger.y};
             const auto finger = std::int64_t(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) m.input.FingerDown(finger, at, touch);
-            else if (e.type == SDL_FINGERMOTION) m.input.FingerMotion(finger, at, touch);
-            else m.input.FingerUp(finger, at, touch);
+            if (e.type == SDL_FINGERDOWN)
+                m.input.FingerDown(finger, at, touch);
+            else if (e.type == SDL_FINGERMOTION)
+                m.input.FingerMotion(finger, at, touch);
+            else
+                m.input.FingerUp(finger, at, touch);
             break;
         }
-        case SDL_WINDOWEVENT: m.HandleWindowEvent(e.window, world, *this); break;
-        default: break;
+        case SDL_WINDOWEVENT:
+            m.HandleWindowEvent(e.window, world, *this);
+            break;
+        default:
+            break;
         }
     }
     return !m.quit;
@@ -259,7 +289,8 @@ void SdlBackend::Render(World& world) {
 
 bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
     if (frame && frameSize == size) return true;
-    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x,
+                                  size.y));
     frameSize = frame ? size : glm::ivec2{0, 0};
     rendered = false;
     if (!frame) frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
@@ -290,10 +321,12 @@ sdl::Surface SdlBackend::Impl::ReadFrame(std::string& why) {
     if (!error.empty()) return why = error, nullptr;
     if (!frameError.empty()) return why = frameError, nullptr;
     if (!rendered) return why = "no frame has been drawn yet", nullptr;
-    sdl::Surface shot(SDL_CreateRGBSurfaceWithFormat(0, frameSize.x, frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
+    sdl::Surface shot(
+        SDL_CreateRGBSurfaceWithFormat(0, frameSize.x, frameSize.y, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) return why = fmt::format("cannot hold the frame: {}", SDL_GetError()), nullptr;
     SDL_SetRenderTarget(renderer.get(), frame.get());
-    const int read = SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+    const int read =
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
     SDL_SetRenderTarget(renderer.get(), nullptr);
     if (read != 0) return why = fmt::format("cannot read the frame back: {}", SDL_GetError()), nullptr;
     return shot;
@@ -319,7 +352,8 @@ bool SdlBackend::CaptureFrame(Texture& out, std::string& error) {
     out.texels.assign(std::size_t(shot->w) * shot->h, 0);
     for (int y = 0; y < shot->h; ++y) // SDL rows run top-down
         std::memcpy(&out.texels[std::size_t(shot->h - 1 - y) * shot->w],
-                    static_cast<const std::uint8_t*>(shot->pixels) + std::size_t(y) * shot->pitch, std::size_t(shot->w) * 4);
+                    static_cast<const std::uint8_t*>(shot->pixels) + std::size_t(y) * shot->pitch,
+                    std::size_t(shot->w) * 4);
     ++out.version;
     return true;
 }
@@ -328,9 +362,11 @@ void SdlBackend::PaceFrame(int targetFps) {
     Impl& m = *impl_;
     if (!m.window) return;
     using namespace std::chrono;
-    const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / (targetFps > 0 ? targetFps : 60)));
+    const auto period =
+        duration_cast<steady_clock::duration>(duration<double>(1.0 / (targetFps > 0 ? targetFps : 60)));
     const auto now = steady_clock::now();
-    if (m.nextFrame == steady_clock::time_point{} || now > m.nextFrame + period) m.nextFrame = now; // late: start afresh
+    if (m.nextFrame == steady_clock::time_point{} || now > m.nextFrame + period)
+        m.nextFrame = now; // late: start afresh
     m.nextFrame += period;
     std::this_thread::sleep_until(m.nextFrame);
 }

@@ -19,7 +19,7 @@ struct BackendOptions {
 };
 
 class SdlBackend {
-public:
+  public:
     explicit SdlBackend(const BackendOptions& options);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
@@ -50,7 +50,7 @@ public:
     // Called when the player presses the debug key (F3).
     std::function<void()> onDebugKey;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -10,14 +10,17 @@ namespace {
 constexpr int kKeepFrames = 120;   // a label not drawn for this long is dropped
 constexpr int kMaxPixelSize = 512; // larger requests are drawn at this size
 
-int OutlineWidth(int pixelSize) { return std::max(1, pixelSize / 14); }
+int OutlineWidth(int pixelSize) {
+    return std::max(1, pixelSize / 14);
+}
 } // namespace
 
 bool TextCache::FontsAvailable(std::string& error) {
     for (const char* path : {kRegularFont, kBoldFont}) {
         Font f(TTF_OpenFont(path, 16));
         if (!f) {
-            error = fmt::format("cannot open the font {}: {} (install fonts-dejavu-core)", path, TTF_GetError());
+            error =
+                fmt::format("cannot open the font {}: {} (install fonts-dejavu-core)", path, TTF_GetError());
             return false;
         }
     }
@@ -41,7 +44,8 @@ SDL_Surface* TextCache::Rasterise(const std::string& text, const TextStyle& styl
         return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
                          : TTF_RenderUTF8_Blended(font, text.c_str(), c);
     };
-    const SDL_Color fill{ChannelByte(style.color.r), ChannelByte(style.color.g), ChannelByte(style.color.b), 255};
+    const SDL_Color fill{ChannelByte(style.color.r), ChannelByte(style.color.g), ChannelByte(style.color.b),
+                         255};
     Surface body(render(FontFor(style.pixelSize, style.bold, 0), fill));
     if (!body || !style.outline) return body.release();
     // A dark rim drawn with the outlined font, the text itself centred on it.
@@ -58,7 +62,8 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
     if (text.empty() || style.pixelSize < 1) return nullptr;
     TextStyle s = style;
     s.pixelSize = std::min(s.pixelSize, kMaxPixelSize);
-    const std::uint32_t rgb = ChannelByte(s.color.r) | (ChannelByte(s.color.g) << 8) | (ChannelByte(s.color.b) << 16);
+    const std::uint32_t rgb =
+        ChannelByte(s.color.r) | (ChannelByte(s.color.g) << 8) | (ChannelByte(s.color.b) << 16);
     Key key{text, s.pixelSize, s.bold, s.outline, rgb};
     auto it = labels_.find(key);
     if (it == labels_.end()) {
@@ -69,8 +74,11 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
             label.width = surface->w;
             label.height = surface->h;
         }
-        if (!label.texture) Log::Warning(fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize, TTF_GetError()));
-        else SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
+        if (!label.texture)
+            Log::Warning(
+                fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize, TTF_GetError()));
+        else
+            SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
         it = labels_.emplace(std::move(key), std::move(label)).first;
     }
     it->second.lastUsed = frame_;

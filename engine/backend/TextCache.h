@@ -21,7 +21,7 @@ struct TextStyle {
 };
 
 class TextCache {
-public:
+  public:
     explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     // Checks that both fonts open; false with a message otherwise.
     static bool FontsAvailable(std::string& error);
@@ -36,7 +36,7 @@ public:
     // Drops labels that were not drawn for a while (call once per frame).
     void EndFrame();
 
-private:
+  private:
     TTF_Font* FontFor(int pixelSize, bool bold, int outline);
     SDL_Surface* Rasterise(const std::string& text, const TextStyle& style);
 

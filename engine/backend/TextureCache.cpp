@@ -19,7 +19,8 @@ TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<Texture>& text
 }
 
 void TextureCache::WarnOnce(const Texture& t, const char* why) {
-    if (warned_.insert(&t).second) Log::Warning(fmt::format("texture '{}' ({}x{}) is not drawn: {}", t.name, t.width, t.height, why));
+    if (warned_.insert(&t).second)
+        Log::Warning(fmt::format("texture '{}' ({}x{}) is not drawn: {}", t.name, t.width, t.height, why));
 }
 
 bool TextureCache::Upload(Entry& e, const Texture& t) {
@@ -32,7 +33,8 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
         return false;
     }
     if (!e.gpu || e.width != t.width || e.height != t.height) {
-        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height));
+        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width,
+                                      t.height));
         e.target = false;
         if (!e.gpu) {
             WarnOnce(t, SDL_GetError());
@@ -47,7 +49,8 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
     // picture uploaded every frame (the drawing pad) allocates and clears nothing.
     flipped_.resize(t.texels.size());
     for (int y = 0; y < t.height; ++y)
-        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width, &flipped_[std::size_t(y) * t.width]);
+        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width,
+                    &flipped_[std::size_t(y) * t.width]);
     SDL_UpdateTexture(e.gpu.get(), nullptr, flipped_.data(), t.width * 4);
     e.version = t.version;
     return true;
@@ -68,8 +71,8 @@ SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
     Entry& e = EntryFor(texture);
     if (!e.target || e.width != texture->width || e.height != texture->height) {
-        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, texture->width,
-                                      texture->height));
+        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                      texture->width, texture->height));
         if (!e.gpu) {
             WarnOnce(*texture, SDL_GetError());
             e = Entry{texture, nullptr, 0, 0, 0, false};
@@ -80,7 +83,8 @@ SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
         e.width = texture->width;
         e.height = texture->height;
         SDL_SetTextureBlendMode(e.gpu.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.gpu.get(), texture->filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(e.gpu.get(),
+                                texture->filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return e.gpu.get();
 }
@@ -116,8 +120,10 @@ SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
     if (auto it = shapes_.find(key); it != shapes_.end()) return it->second.get();
     if (shapes_.size() >= kMaxShapes) shapes_.clear(); // animated sizes: start afresh rather than grow
     Texture shape("rounded", width, height);
-    paint::RoundedRect(shape, {0, 0}, {float(width), float(height)}, float(radius), paint::Gradient::Flat({1, 1, 1, 1}));
-    TexturePtr gpu(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    paint::RoundedRect(shape, {0, 0}, {float(width), float(height)}, float(radius),
+                       paint::Gradient::Flat({1, 1, 1, 1}));
+    TexturePtr gpu(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!gpu) return nullptr;
     SDL_UpdateTexture(gpu.get(), nullptr, shape.texels.data(), width * 4); // symmetric: no flip needed
     SDL_SetTextureBlendMode(gpu.get(), SDL_BLENDMODE_BLEND);

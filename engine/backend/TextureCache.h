@@ -14,7 +14,7 @@
 namespace engine::sdl {
 
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     // The texture to draw `texture` with, or null when it cannot be drawn
@@ -27,7 +27,7 @@ public:
     // Forgets textures that no longer exist.
     void Sweep();
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Texture> owner; // guards against a new texture at a reused address
         TexturePtr gpu;
@@ -38,7 +38,8 @@ private:
     Entry& EntryFor(const std::shared_ptr<Texture>& texture);
     bool Upload(Entry& e, const Texture& t);
     void WarnOnce(const Texture& t, const char* why);
-    void ClearTarget(SDL_Texture* target); // transparent black; the renderer's target and drawing state are kept
+    void
+    ClearTarget(SDL_Texture* target); // transparent black; the renderer's target and drawing state are kept
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;

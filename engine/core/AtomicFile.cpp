@@ -15,12 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& path) { return "'" + QuoteText(path) + "'"; }
-std::string Reason() { return std::strerror(errno); }
+std::string Quoted(const std::string& path) {
+    return "'" + QuoteText(path) + "'";
+}
+std::string Reason() {
+    return std::strerror(errno);
+}
 
 // A link is written through: the file it names is the one replaced.
 std::string Resolve(const std::string& target) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         std::error_code ec;
         const fs::path real = fs::weakly_canonical(target, ec);
@@ -47,22 +51,27 @@ mode_t CreationMode() {
 // The target must be absent or a regular file; its folder must exist.
 bool CheckTarget(const std::string& target, std::string& error) {
     if (target.empty()) return error = "no file name given", false;
-    struct stat st{};
+    struct stat st {};
     if (stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return error = Quoted(target) + " is a folder", false;
         if (!S_ISREG(st.st_mode)) return error = Quoted(target) + " is not a regular file", false;
     }
     const std::string folder = FolderOf(target);
     if (stat(folder.c_str(), &st) != 0)
-        return error = fmt::format("cannot write {}: the folder {} does not exist", Quoted(target), Quoted(folder)), false;
+        return error = fmt::format("cannot write {}: the folder {} does not exist", Quoted(target),
+                                   Quoted(folder)),
+               false;
     if (!S_ISDIR(st.st_mode))
-        return error = fmt::format("cannot write {}: {} is not a folder", Quoted(target), Quoted(folder)), false;
+        return error = fmt::format("cannot write {}: {} is not a folder", Quoted(target), Quoted(folder)),
+               false;
     return true;
 }
 
 } // namespace
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+    Discard();
+}
 
 bool AtomicFile::Open(const std::string& target, std::string& error) {
     Discard();
@@ -72,7 +81,7 @@ bool AtomicFile::Open(const std::string& target, std::string& error) {
     std::string pattern = (fs::path(FolderOf(real)) / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return error = fmt::format("cannot write {}: {}", Quoted(target), Reason()), false;
-    struct stat st{};
+    struct stat st {};
     const mode_t mode = stat(real.c_str(), &st) == 0 ? (st.st_mode & 07777) : CreationMode();
     fchmod(fd, mode);
     fd_ = fd;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     ~AtomicFile(); // an unfinished file is discarded
     AtomicFile(const AtomicFile&) = delete;
@@ -32,7 +32,7 @@ public:
     // output path before any work is done.
     static bool CheckWritable(const std::string& target, std::string& error);
 
-private:
+  private:
     int fd_ = -1;
     std::string target_, temp_;
     std::string failure_; // the first write failure

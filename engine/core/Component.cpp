@@ -5,10 +5,16 @@
 
 namespace engine {
 
-SlotId ComponentSlot(const Component* c) { return c ? c->id_ : SlotId{}; }
+SlotId ComponentSlot(const Component* c) {
+    return c ? c->id_ : SlotId{};
+}
 
-GameObjectRef Component::gameObjectRef() const { return owner_ ? owner_->ref() : GameObjectRef{}; }
-Transform& Component::transform() const { return owner_->transform(); }
+GameObjectRef Component::gameObjectRef() const {
+    return owner_ ? owner_->ref() : GameObjectRef{};
+}
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -16,7 +22,9 @@ void Component::SetEnabled(bool on) {
     World::current().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 RoutineHandle Component::StartCoroutine(Routine r) {
     if (!owner_ || !owner_->activeInHierarchy()) {
@@ -35,7 +43,8 @@ void Component::StopCoroutine(RoutineHandle& h) {
 void Component::StopAllCoroutines() {
     auto list = std::move(routines_);
     routines_.clear();
-    for (RoutineHandle h : list) World::current().StopRoutine(h);
+    for (RoutineHandle h : list)
+        World::current().StopRoutine(h);
 }
 
 bool Component::HasMethod(std::string_view name) const {
@@ -56,7 +65,8 @@ bool Component::Invoke(std::string_view name) {
 
 std::vector<std::string> Component::MethodNames() const {
     std::vector<std::string> out;
-    for (auto& m : methods_) out.push_back(m.first);
+    for (auto& m : methods_)
+        out.push_back(m.first);
     return out;
 }
 

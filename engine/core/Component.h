@@ -18,7 +18,7 @@ class Collider2D;
 class Collider3D;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -57,10 +57,12 @@ public:
     // The type name shown in logs ("GameManager is nothing").
     virtual const char* TypeName() const { return "Component"; }
 
-protected:
-    void Expose(std::string name, std::function<void()> fn) { methods_.emplace_back(std::move(name), std::move(fn)); }
+  protected:
+    void Expose(std::string name, std::function<void()> fn) {
+        methods_.emplace_back(std::move(name), std::move(fn));
+    }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend SlotId ComponentSlot(const Component* c);

@@ -10,7 +10,7 @@ namespace engine {
 using SubscriptionId = std::uint64_t;
 
 template <class... Args> class Event {
-public:
+  public:
     SubscriptionId Add(std::function<void(Args...)> fn) {
         subs_.push_back({next_, std::move(fn), true});
         return next_++;
@@ -33,15 +33,17 @@ public:
     }
     std::size_t Count() const {
         std::size_t n = 0;
-        for (auto& s : subs_) n += s.alive ? 1 : 0;
+        for (auto& s : subs_)
+            n += s.alive ? 1 : 0;
         return n;
     }
     void Clear() {
-        for (auto& s : subs_) s.alive = false;
+        for (auto& s : subs_)
+            s.alive = false;
         if (raising_ == 0) Compact();
     }
 
-private:
+  private:
     struct Sub {
         SubscriptionId id;
         std::function<void(Args...)> fn;

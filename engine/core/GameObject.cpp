@@ -15,7 +15,9 @@ namespace {
 // 2D affine placement plus a separate z scale and offset.
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
-    glm::vec3 Apply(glm::vec3 v) const { return {a * v.x + c * v.y + tx, b * v.x + d * v.y + ty, sz * v.z + tz}; }
+    glm::vec3 Apply(glm::vec3 v) const {
+        return {a * v.x + c * v.y + tx, b * v.x + d * v.y + ty, sz * v.z + tz};
+    }
     Affine Then(const Affine& local) const { // this ∘ local
         Affine r;
         r.a = a * local.a + c * local.b;
@@ -38,13 +40,33 @@ struct Affine {
 
 // Quarter turns are exact so that cells never drift when blocks turn.
 void SinCos(float degrees, float& s, float& c) {
-    if (degrees == 0) { s = 0; c = 1; return; } // most nodes are not turned: skip the fmod
+    if (degrees == 0) {
+        s = 0;
+        c = 1;
+        return;
+    } // most nodes are not turned: skip the fmod
     const float r = std::fmod(degrees, 360.0f);
     const float q = r < 0 ? r + 360.0f : r;
-    if (q == 0) { s = 0; c = 1; return; }
-    if (q == 90) { s = 1; c = 0; return; }
-    if (q == 180) { s = 0; c = -1; return; }
-    if (q == 270) { s = -1; c = 0; return; }
+    if (q == 0) {
+        s = 0;
+        c = 1;
+        return;
+    }
+    if (q == 90) {
+        s = 1;
+        c = 0;
+        return;
+    }
+    if (q == 180) {
+        s = 0;
+        c = -1;
+        return;
+    }
+    if (q == 270) {
+        s = -1;
+        c = 0;
+        return;
+    }
     const float rad = degrees * 3.14159265358979323846f / 180.0f;
     s = std::sin(rad);
     c = std::cos(rad);
@@ -83,24 +105,32 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(glm::vec3 world) {
-    if (GameObject* p = parent_.get()) localPosition = WorldAffine(p->transform()).ApplyInverse(world);
-    else localPosition = world;
+    if (GameObject* p = parent_.get())
+        localPosition = WorldAffine(p->transform()).ApplyInverse(world);
+    else
+        localPosition = world;
 }
 
 float Transform::angle() const {
     float a = localAngle;
-    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get()) a += p->transform().localAngle;
+    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get())
+        a += p->transform().localAngle;
     return a;
 }
 
 glm::vec3 Transform::lossyScale() const {
     glm::vec3 s = localScale;
-    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get()) s *= p->transform().localScale;
+    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get())
+        s *= p->transform().localScale;
     return s;
 }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return WorldAffine(*this).Apply(local); }
-glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const { return WorldAffine(*this).ApplyInverse(world); }
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return WorldAffine(*this).Apply(local);
+}
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return WorldAffine(*this).ApplyInverse(world);
+}
 
 void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
     World& w = World::current();
@@ -110,11 +140,15 @@ void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
     // A parent inside our own subtree would make a cycle.
     for (GameObject* p = newParent.get(); p; p = p->transform().parent().get())
         if (p == owner_) return;
-    if (GameObject* old = parent_.get()) std::erase(old->transform().children_, owner_->ref());
-    else std::erase(const_cast<std::vector<GameObjectRef>&>(w.Roots()), owner_->ref());
+    if (GameObject* old = parent_.get())
+        std::erase(old->transform().children_, owner_->ref());
+    else
+        std::erase(const_cast<std::vector<GameObjectRef>&>(w.Roots()), owner_->ref());
     parent_ = newParent;
-    if (GameObject* p = newParent.get()) p->transform().children_.push_back(owner_->ref());
-    else const_cast<std::vector<GameObjectRef>&>(w.Roots()).push_back(owner_->ref());
+    if (GameObject* p = newParent.get())
+        p->transform().children_.push_back(owner_->ref());
+    else
+        const_cast<std::vector<GameObjectRef>&>(w.Roots()).push_back(owner_->ref());
     if (keepWorld) {
         SetPosition(worldPos);
         localAngle = worldAngle - (parent_ ? parent_->transform().angle() : 0.0f);
@@ -148,7 +182,8 @@ bool GameObject::SendMessage(const std::string& method) {
     bool any = false;
     // Copy the ids: an operation may add components or destroy this object.
     std::vector<SlotId> ids;
-    for (auto& c : components_) ids.push_back(c->id_);
+    for (auto& c : components_)
+        ids.push_back(c->id_);
     for (SlotId id : ids)
         if (Component* c = World::current().ResolveComponent(id))
             if (c->HasMethod(method)) {

@@ -14,7 +14,7 @@ class World;
 
 // Placement of an object: local values relative to the parent, world values derived.
 class Transform {
-public:
+  public:
     GameObjectRef parent() const { return parent_; }
     const std::vector<GameObjectRef>& children() const { return children_; }
     int childCount() const { return int(children_.size()); }
@@ -24,9 +24,9 @@ public:
     float localAngle = 0; // rotation about z, degrees, counter-clockwise
     glm::vec3 localScale{1, 1, 1};
 
-    glm::vec3 position() const;  // world
+    glm::vec3 position() const; // world
     void SetPosition(glm::vec3 world);
-    float angle() const;         // world rotation about z, degrees
+    float angle() const; // world rotation about z, degrees
     glm::vec3 lossyScale() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
@@ -34,7 +34,7 @@ public:
     // Re-parent; keepWorld keeps the world position, turn and size (as the platform's default does).
     void SetParent(GameObjectRef newParent, bool keepWorld = true);
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -43,7 +43,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -73,7 +73,7 @@ public:
     // Returns whether any component had it.
     bool SendMessage(const std::string& method);
 
-private:
+  private:
     friend class World;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> c);

@@ -24,7 +24,8 @@ std::string Clean(std::string_view text) {
     if (text.size() <= Log::kMaxLineBytes && out.size() <= Log::kMaxLineBytes) return out;
     // Cut on a character boundary, which also drops the replacements the raw cut made.
     std::size_t end = Log::kMaxLineBytes - 3;
-    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
+        --end;
     out.resize(end);
     return out + "...";
 }
@@ -32,16 +33,25 @@ std::string Clean(std::string_view text) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     Store& s = S();
@@ -56,15 +66,23 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-const std::deque<LogLine>& Log::Lines() { return S().lines; }
-std::uint64_t Log::Dropped() { return S().dropped; }
+const std::deque<LogLine>& Log::Lines() {
+    return S().lines;
+}
+std::uint64_t Log::Dropped() {
+    return S().dropped;
+}
 void Log::Clear() {
     S().lines.clear();
     S().dropped = 0;
 }
-void Log::SetEcho(bool on) { g_echo = on; }
+void Log::SetEcho(bool on) {
+    g_echo = on;
+}
 
-bool Log::Contains(std::string_view text) { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) {
+    return Count(text) > 0;
+}
 
 int Log::Count(std::string_view text) {
     int n = 0;

@@ -20,7 +20,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static constexpr std::size_t kCapacity = 10000;
     static constexpr std::size_t kMaxLineBytes = 4096;
 

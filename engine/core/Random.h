@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(std::uint64_t seed);
     // Uniform float with both ends inclusive.
     static float Range(float minInclusive, float maxInclusive);

@@ -23,11 +23,15 @@ struct CurrentTables {
 extern CurrentTables g_tables;
 } // namespace detail
 
-inline GameObject* ResolveObject(SlotId id) { return detail::g_tables.objects->Get(id); }
-inline Component* ResolveComponent(SlotId id) { return detail::g_tables.components->Get(id); }
+inline GameObject* ResolveObject(SlotId id) {
+    return detail::g_tables.objects->Get(id);
+}
+inline Component* ResolveComponent(SlotId id) {
+    return detail::g_tables.components->Get(id);
+}
 
 class GameObjectRef {
-public:
+  public:
     GameObjectRef() = default;
     explicit GameObjectRef(SlotId id) : id_(id) {}
     GameObjectRef(GameObject* obj);
@@ -39,7 +43,7 @@ public:
     SlotId id() const { return id_; }
     bool operator==(const GameObjectRef& o) const { return id_ == o.id_; }
 
-private:
+  private:
     GameObject* Checked() const {
         GameObject* p = get();
         if (!p) throw std::logic_error("use of a destroyed or missing scene object");
@@ -51,7 +55,7 @@ private:
 SlotId ComponentSlot(const Component* c);
 
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* c) : id_(c ? ComponentSlot(c) : SlotId{}) {}
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
@@ -69,7 +73,7 @@ public:
     SlotId id() const { return id_; }
     bool operator==(const Ref& o) const { return id_ == o.id_; }
 
-private:
+  private:
     T* Checked() const {
         T* p = get();
         if (!p) throw std::logic_error("use of a destroyed or missing component");

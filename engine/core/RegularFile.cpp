@@ -17,7 +17,9 @@ struct Fd {
     }
 };
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+    return std::strerror(errno);
+}
 
 } // namespace
 
@@ -26,11 +28,12 @@ bool ReadRegularFile(const std::string& path, std::size_t limit, std::string& ou
     // Non-blocking, so that opening a pipe with no writer returns at once.
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (f.fd < 0) return error = "cannot be read: " + Reason(), false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(f.fd, &st) != 0) return error = "cannot be read: " + Reason(), false;
     if (S_ISDIR(st.st_mode)) return error = "is a folder, not a file", false;
     if (!S_ISREG(st.st_mode)) return error = "is not a regular file (a device, a pipe or a socket)", false;
-    if (std::uint64_t(st.st_size) > limit) return error = fmt::format("is larger than {} bytes", limit), false;
+    if (std::uint64_t(st.st_size) > limit)
+        return error = fmt::format("is larger than {} bytes", limit), false;
     out.reserve(std::size_t(st.st_size));
     char buffer[65536];
     for (;;) {

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
     if (p.parent && !p.runningInline) {
         // A sub-routine that finished after waiting hands control back to its parent.
@@ -32,7 +32,9 @@ bool Routine::InlineAwaiter::await_suspend(Handle parent) {
     return true;
 }
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept { return !World::current().IsRunning(RoutineHandle{target}); }
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+    return !World::current().IsRunning(RoutineHandle{target});
+}
 
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;

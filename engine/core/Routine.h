@@ -20,13 +20,15 @@ namespace engine {
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
-        RoutineState* state = nullptr;    // the started routine this frame belongs to
-        std::coroutine_handle<> parent;   // the routine awaiting this one inline, if any
-        bool runningInline = false;       // being stepped from the parent's await
+        RoutineState* state = nullptr;  // the started routine this frame belongs to
+        std::coroutine_handle<> parent; // the routine awaiting this one inline, if any
+        bool runningInline = false;     // being stepped from the parent's await
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -65,7 +67,7 @@ public:
     };
     InlineAwaiter operator co_await() && { return InlineAwaiter{h_}; }
 
-private:
+  private:
     void Reset() {
         if (h_) h_.destroy();
         h_ = {};

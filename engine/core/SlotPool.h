@@ -7,7 +7,7 @@
 namespace engine {
 
 template <class T> class SlotPool {
-public:
+  public:
     // Each world passes its own serial, so a handle kept from an earlier world
     // never matches a slot of this one, however often either reused its slots.
     explicit SlotPool(std::uint32_t world = 0) : world_(world) {}
@@ -37,7 +37,7 @@ public:
     }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         T* ptr = nullptr;
         std::uint32_t gen = 1;

@@ -56,13 +56,20 @@ std::string Escape(std::string_view text, std::size_t maxChars, bool quotes) {
             ++i;
             continue;
         }
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (quotes && c == '"') out += "\\\"";
-        else if (quotes && c == '\\') out += "\\\\";
-        else if (NeedsEscape(c)) out += c < 0x80 ? fmt::format("\\x{:02X}", unsigned(c)) : fmt::format("\\u{:04X}", unsigned(c));
-        else out.append(text.substr(i, n));
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (quotes && c == '"')
+            out += "\\\"";
+        else if (quotes && c == '\\')
+            out += "\\\\";
+        else if (NeedsEscape(c))
+            out += c < 0x80 ? fmt::format("\\x{:02X}", unsigned(c)) : fmt::format("\\u{:04X}", unsigned(c));
+        else
+            out.append(text.substr(i, n));
         i += n;
     }
     if (i < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
@@ -71,7 +78,11 @@ std::string Escape(std::string_view text, std::size_t maxChars, bool quotes) {
 
 } // namespace
 
-std::string QuoteText(std::string_view text, std::size_t maxChars) { return Escape(text, maxChars, true); }
-std::string OneLine(std::string_view text, std::size_t maxChars) { return Escape(text, maxChars, false); }
+std::string QuoteText(std::string_view text, std::size_t maxChars) {
+    return Escape(text, maxChars, true);
+}
+std::string OneLine(std::string_view text, std::size_t maxChars) {
+    return Escape(text, maxChars, false);
+}
 
 } // namespace engine

@@ -28,18 +28,38 @@ DateTime SystemNow() {
 }
 } // namespace
 
-float Time::deltaTime() { return g.delta; }
-float Time::unscaledDeltaTime() { return g.unscaled; }
-float Time::timeScale() { return g.scale; }
-void Time::SetTimeScale(float s) { g.scale = s < 0 ? 0 : s; }
-float Time::time() { return g.time; }
-float Time::realtimeSinceStartup() { return g.real; }
-int Time::frameCount() { return g.frame; }
-int Time::targetFrameRate() { return g.target; }
-void Time::SetTargetFrameRate(int fps) { g.target = fps; }
+float Time::deltaTime() {
+    return g.delta;
+}
+float Time::unscaledDeltaTime() {
+    return g.unscaled;
+}
+float Time::timeScale() {
+    return g.scale;
+}
+void Time::SetTimeScale(float s) {
+    g.scale = s < 0 ? 0 : s;
+}
+float Time::time() {
+    return g.time;
+}
+float Time::realtimeSinceStartup() {
+    return g.real;
+}
+int Time::frameCount() {
+    return g.frame;
+}
+int Time::targetFrameRate() {
+    return g.target;
+}
+void Time::SetTargetFrameRate(int fps) {
+    g.target = fps;
+}
 
 DateTime Time::Now() {
-    if (g.frameClock) return DateTime{kHeadlessEpoch + g.wallOffset + std::int64_t(g.frame) * TimeSpan::TicksPerSecond / 60};
+    if (g.frameClock)
+        return DateTime{kHeadlessEpoch + g.wallOffset +
+                        std::int64_t(g.frame) * TimeSpan::TicksPerSecond / 60};
     return SystemNow();
 }
 
@@ -51,8 +71,14 @@ void Time::BeginFrame(double unscaledDelta, double realNow) {
     g.real = float(realNow);
 }
 
-void Time::AdvanceWallClock(TimeSpan by) { g.wallOffset += by.Ticks(); }
-void Time::UseFrameClock(bool on) { g.frameClock = on; }
-void Time::Reset() { g = State{}; }
+void Time::AdvanceWallClock(TimeSpan by) {
+    g.wallOffset += by.Ticks();
+}
+void Time::UseFrameClock(bool on) {
+    g.frameClock = on;
+}
+void Time::Reset() {
+    g = State{};
+}
 
 } // namespace engine

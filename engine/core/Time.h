@@ -17,14 +17,14 @@ struct DateTime {
 };
 
 class Time {
-public:
+  public:
     static float deltaTime();         // scaled seconds of this frame
     static float unscaledDeltaTime(); // seconds of this frame
     static float timeScale();
     static void SetTimeScale(float s);
-    static float time();              // scaled seconds since start-up
+    static float time(); // scaled seconds since start-up
     static float realtimeSinceStartup();
-    static int frameCount();          // frames are numbered from 1
+    static int frameCount(); // frames are numbered from 1
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static DateTime Now();

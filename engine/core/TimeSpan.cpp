@@ -7,16 +7,21 @@
 
 namespace engine {
 
-TimeSpan TimeSpan::FromSeconds(double s) { return TimeSpan(std::int64_t(std::llround(s * TicksPerSecond))); }
+TimeSpan TimeSpan::FromSeconds(double s) {
+    return TimeSpan(std::int64_t(std::llround(s * TicksPerSecond)));
+}
 
 namespace {
 int RepeatCount(std::string_view f, std::size_t i) {
     std::size_t j = i;
-    while (j < f.size() && f[j] == f[i]) ++j;
+    while (j < f.size() && f[j] == f[i])
+        ++j;
     return int(j - i);
 }
 
-std::string Pad(std::uint64_t v, int width) { return fmt::format("{:0{}}", v, width); }
+std::string Pad(std::uint64_t v, int width) {
+    return fmt::format("{:0{}}", v, width);
+}
 
 // The size of a span without its sign, also for the most negative one,
 // whose size no signed 64-bit number holds.
@@ -55,10 +60,12 @@ std::string TimeSpan::ToString(std::string_view f) const {
         case 'F': {
             if (n > 7) throw std::invalid_argument("bad time span format");
             std::uint64_t v = fraction;
-            for (int k = n; k < 7; ++k) v /= 10;
+            for (int k = n; k < 7; ++k)
+                v /= 10;
             std::string digits = Pad(v, n);
             if (c == 'F')
-                while (!digits.empty() && digits.back() == '0') digits.pop_back();
+                while (!digits.empty() && digits.back() == '0')
+                    digits.pop_back();
             out += digits;
             i += n;
             break;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class TimeSpan {
-public:
+  public:
     static constexpr std::int64_t TicksPerSecond = 10'000'000;
     static constexpr std::int64_t TicksPerMinute = 60 * TicksPerSecond;
     static constexpr std::int64_t TicksPerHour = 60 * TicksPerMinute;
@@ -58,7 +58,7 @@ public:
     // The default form: [-][d.]hh:mm:ss[.fffffff]
     std::string ToString() const;
 
-private:
+  private:
     std::int64_t ticks_ = 0;
 };
 

@@ -16,7 +16,9 @@ World* g_current = nullptr;
 const SlotPool<GameObject> kNoObjects;
 const SlotPool<Component> kNoComponents;
 std::uint32_t g_worldSerial = 0; // 0 stays for "no world"
-std::uint32_t NextWorldSerial() { return ++g_worldSerial == 0 ? ++g_worldSerial : g_worldSerial; }
+std::uint32_t NextWorldSerial() {
+    return ++g_worldSerial == 0 ? ++g_worldSerial : g_worldSerial;
+}
 } // namespace
 
 World::World()
@@ -31,7 +33,8 @@ World::~World() {
     // Tear everything down with the world current, so that destroy steps can still
     // resolve references; routines die first so none resumes into a dead object.
     std::vector<GameObjectRef> all = roots_;
-    for (std::uint32_t pass = 0; pass < 4 && !roots_.empty(); ++pass) DestroyNow(roots_);
+    for (std::uint32_t pass = 0; pass < 4 && !roots_.empty(); ++pass)
+        DestroyNow(roots_);
     g_current = previous_;
     detail::g_tables = previous_ ? detail::CurrentTables{&previous_->objects_, &previous_->components_}
                                  : detail::CurrentTables{&kNoObjects, &kNoComponents};
@@ -41,7 +44,9 @@ World& World::current() {
     if (!g_current) throw std::logic_error("no engine world exists");
     return *g_current;
 }
-bool World::exists() { return g_current != nullptr; }
+bool World::exists() {
+    return g_current != nullptr;
+}
 
 // Every checked reference resolves through these: one look at the current world.
 namespace detail {
@@ -112,8 +117,10 @@ Component& World::AttachComponent(GameObject& obj, std::unique_ptr<Component> c)
     creationOrder_.push_back(comp.id_);
     // Colliders are listed when created, not when woken, so that point queries
     // keep creation order even for objects that were hidden at first.
-    if (dynamic_cast<Collider2D*>(&comp)) RegisterCollider(static_cast<Collider2D&>(comp));
-    else if (auto* c3 = dynamic_cast<Collider3D*>(&comp)) RegisterCollider3D(*c3);
+    if (dynamic_cast<Collider2D*>(&comp))
+        RegisterCollider(static_cast<Collider2D&>(comp));
+    else if (auto* c3 = dynamic_cast<Collider3D*>(&comp))
+        RegisterCollider3D(*c3);
     obj.components_.push_back(std::move(c));
     // Outside a build, a component added to a live active object wakes at once.
     if (!IsBuilding(obj) && obj.activeInHierarchy()) ActivateComponent(comp);
@@ -180,20 +187,24 @@ void World::OnActiveChanged(GameObject& obj, bool nowActive) {
 
 void World::OnComponentEnabledChanged(Component& c) {
     if (!c.owner_ || IsBuilding(*c.owner_) || !c.owner_->activeInHierarchy()) return;
-    if (c.enabled_) ActivateComponent(c);
-    else DeactivateComponent(c);
+    if (c.enabled_)
+        ActivateComponent(c);
+    else
+        DeactivateComponent(c);
 }
 
 void World::CollectSubtree(GameObjectRef root, std::vector<GameObjectRef>& out) const {
     GameObject* obj = root.get();
     if (!obj) return;
     out.push_back(root);
-    for (GameObjectRef child : obj->transform_.children_) CollectSubtree(child, out);
+    for (GameObjectRef child : obj->transform_.children_)
+        CollectSubtree(child, out);
 }
 
 std::vector<GameObjectRef> World::HierarchyOrder() const {
     std::vector<GameObjectRef> out;
-    for (GameObjectRef r : roots_) CollectSubtree(r, out);
+    for (GameObjectRef r : roots_)
+        CollectSubtree(r, out);
     return out;
 }
 
@@ -230,7 +241,8 @@ bool World::Send(const std::string& objectName, const std::string& method) {
         if (!o || !o->activeInHierarchy()) continue;
         if (objectName != "*" && o->name != objectName) continue;
         bool has = false;
-        for (auto& c : o->components_) has |= c->HasMethod(method);
+        for (auto& c : o->components_)
+            has |= c->HasMethod(method);
         if (!has) continue;
         o->SendMessage(method);
         any = true;
@@ -241,7 +253,8 @@ bool World::Send(const std::string& objectName, const std::string& method) {
 
 void World::DestroyNow(std::vector<GameObjectRef> roots) {
     std::vector<GameObjectRef> all;
-    for (GameObjectRef r : roots) CollectSubtree(r, all);
+    for (GameObjectRef r : roots)
+        CollectSubtree(r, all);
     for (GameObjectRef r : all)
         if (GameObject* o = r.get()) o->tearingDown_ = true;
     // Disable steps and routines first, then destroy steps, then free: every
@@ -266,13 +279,16 @@ void World::DestroyNow(std::vector<GameObjectRef> roots) {
     for (GameObjectRef r : roots) {
         GameObject* o = r.get();
         if (!o) continue;
-        if (GameObject* p = o->transform_.parent_.get()) std::erase(p->transform_.children_, r);
-        else std::erase(roots_, r);
+        if (GameObject* p = o->transform_.parent_.get())
+            std::erase(p->transform_.children_, r);
+        else
+            std::erase(roots_, r);
     }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* o = it->get();
         if (!o) continue;
-        for (auto& c : o->components_) components_.Erase(c->id_);
+        for (auto& c : o->components_)
+            components_.Erase(c->id_);
         objects_.Erase(o->id_);
         delete o;
     }
@@ -292,11 +308,14 @@ void World::FlushDestroyed() {
 
 // ---------------------------------------------------------------- scenes
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 bool World::LoadSceneAsync(const std::string& name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings.");
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings.");
         return false;
     }
     pendingScene_ = name;
@@ -367,8 +386,10 @@ void World::EndRoutine(RoutineState& s) {
     for (SlotId w : waiters) {
         RoutineState* ws = routines_.Get(w);
         if (!ws || ws->wait != RoutineState::Wait::Routine) continue;
-        if (OwnerIsLeaving(*ws)) EndRoutine(*ws);
-        else ResumeRoutine(*ws);
+        if (OwnerIsLeaving(*ws))
+            EndRoutine(*ws);
+        else
+            ResumeRoutine(*ws);
     }
 }
 
@@ -432,15 +453,22 @@ void World::RunEndOfFrameRoutines() {
     endOfFrame_.clear();
     inEndOfFrame_ = true;
     for (SlotId id : list)
-        if (RoutineState* s = routines_.Get(id); s && s->wait == RoutineState::Wait::EndOfFrame) ResumeRoutine(*s);
+        if (RoutineState* s = routines_.Get(id); s && s->wait == RoutineState::Wait::EndOfFrame)
+            ResumeRoutine(*s);
     inEndOfFrame_ = false;
 }
 
 // ---------------------------------------------------------------- engine components
 
-void World::RegisterCollider(Collider2D& c) { colliders_.push_back(ComponentSlot(&c)); }
-void World::RegisterAnimator(Animator& a) { animators_.push_back(ComponentSlot(&a)); }
-void World::RegisterCollider3D(Collider3D& c) { colliders3d_.push_back(ComponentSlot(&c)); }
+void World::RegisterCollider(Collider2D& c) {
+    colliders_.push_back(ComponentSlot(&c));
+}
+void World::RegisterAnimator(Animator& a) {
+    animators_.push_back(ComponentSlot(&a));
+}
+void World::RegisterCollider3D(Collider3D& c) {
+    colliders3d_.push_back(ComponentSlot(&c));
+}
 
 std::vector<Collider3D*> World::Colliders3D() const {
     std::vector<Collider3D*> out;
@@ -492,14 +520,18 @@ void World::DetectTriggers() {
             GameObjectRef obj = self->gameObjectRef();
             SlotId otherId = ComponentSlot(other);
             std::vector<SlotId> ids;
-            for (auto& c : obj->components_) ids.push_back(c->id_);
+            for (auto& c : obj->components_)
+                ids.push_back(c->id_);
             for (SlotId id : ids) {
                 Component* c = components_.Get(id);
                 auto* oc = static_cast<Collider2D*>(components_.Get(otherId));
                 if (!c || !oc) continue;
-                if (kind == 0) c->OnTriggerEnter2D(*oc);
-                else if (kind == 1) c->OnTriggerStay2D(*oc);
-                else c->OnTriggerExit2D(*oc);
+                if (kind == 0)
+                    c->OnTriggerEnter2D(*oc);
+                else if (kind == 1)
+                    c->OnTriggerStay2D(*oc);
+                else
+                    c->OnTriggerExit2D(*oc);
             }
         }
     };
@@ -519,7 +551,8 @@ void World::DetectTriggers() {
 void World::RunStarts() {
     for (std::size_t i = 0; i < creationOrder_.size(); ++i) {
         Component* c = components_.Get(creationOrder_[i]);
-        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled() || c->owner_->destroyPending_) continue;
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled() || c->owner_->destroyPending_)
+            continue;
         c->started_ = true;
         c->Start();
     }
@@ -537,16 +570,16 @@ void World::RunUpdates() {
 void World::Step(double unscaledDelta, double realNow) {
     Time::BeginFrame(unscaledDelta, realNow);
     ++step_;
-    CompleteSceneLoad();          // 1
-    touch_->Deliver();            // 2
-    RunStarts();                  // 3
-    RunUpdates();                 // 4
-    RunNextFrameRoutines();       // 5
-    AdvanceAnimators();           // 6
-    DetectTriggers();             // 7
+    CompleteSceneLoad();           // 1
+    touch_->Deliver();             // 2
+    RunStarts();                   // 3
+    RunUpdates();                  // 4
+    RunNextFrameRoutines();        // 5
+    AdvanceAnimators();            // 6
+    DetectTriggers();              // 7
     if (onRender) onRender(*this); // 8
-    RunEndOfFrameRoutines();      // 9
-    FlushDestroyed();             // 10
+    RunEndOfFrameRoutines();       // 9
+    FlushDestroyed();              // 10
 }
 
 } // namespace engine

@@ -45,7 +45,7 @@ struct RoutineState {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -125,7 +125,7 @@ public:
     void OnComponentEnabledChanged(Component& c);
     bool IsBuilding(const GameObject& obj) const;
 
-private:
+  private:
     void CompleteSceneLoad();
     void RunStarts();
     void RunUpdates();
@@ -174,9 +174,15 @@ private:
 inline GameObjectRef Instantiate(const Template& t, GameObjectRef parent = {}) {
     return World::current().Instantiate(t, parent);
 }
-inline void Destroy(GameObjectRef obj) { World::current().Destroy(obj); }
-inline void DontDestroyOnLoad(GameObjectRef obj) { World::current().DontDestroyOnLoad(obj); }
-inline GameObjectRef Find(const std::string& name) { return World::current().Find(name); }
+inline void Destroy(GameObjectRef obj) {
+    World::current().Destroy(obj);
+}
+inline void DontDestroyOnLoad(GameObjectRef obj) {
+    World::current().DontDestroyOnLoad(obj);
+}
+inline GameObjectRef Find(const std::string& name) {
+    return World::current().Find(name);
+}
 
 template <class T> T* World::FindObjectOfType() const {
     for (SlotId id : creationOrder_) {

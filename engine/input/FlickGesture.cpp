@@ -10,7 +10,8 @@ void FlickGesture::Record() {
     const float now = Time::realtimeSinceStartup();
     samples_.push_back({now, screenPosition()});
     // Keep one sample older than the window, to measure the whole window from.
-    while (samples_.size() > 2 && now - samples_[1].time >= flickTime) samples_.pop_front();
+    while (samples_.size() > 2 && now - samples_[1].time >= flickTime)
+        samples_.pop_front();
 }
 
 void FlickGesture::OnPointersAdded(int added) {
@@ -21,7 +22,9 @@ void FlickGesture::OnPointersAdded(int added) {
     Record();
 }
 
-void FlickGesture::OnPointersMoved() { Record(); }
+void FlickGesture::OnPointersMoved() {
+    Record();
+}
 
 void FlickGesture::OnPointersRemoved(int) {
     Record();

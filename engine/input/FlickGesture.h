@@ -8,7 +8,7 @@
 namespace engine {
 
 class FlickGesture final : public Gesture {
-public:
+  public:
     float flickTime = 0.15f;   // seconds
     float minDistance = 40;    // pixels
     float maxTouchTime = 0.8f; // a touch held longer than this is no flick
@@ -17,13 +17,13 @@ public:
     glm::vec2 screenFlickVector() const { return flickVector_; } // pixels, from start to end of the flick
     const char* TypeName() const override { return "FlickGesture"; }
 
-protected:
+  protected:
     void OnPointersAdded(int added) override;
     void OnPointersMoved() override;
     void OnPointersRemoved(int removed) override;
     void OnReset() override { samples_.clear(); }
 
-private:
+  private:
     struct Sample {
         float time;
         glm::vec2 position;

@@ -12,7 +12,9 @@
 namespace engine {
 namespace {
 
-bool TakesPointers(const GameObject& o) { return o.GetComponent<UIButton>() || o.GetComponent<Gesture>(); }
+bool TakesPointers(const GameObject& o) {
+    return o.GetComponent<UIButton>() || o.GetComponent<Gesture>();
+}
 
 bool OnCanvas(const GameObject& o) {
     for (GameObjectRef p = o.transform().parent(); p; p = p->transform().parent())
@@ -80,14 +82,16 @@ void Gesture::OnDisable() {
 void Gesture::UpdateCentroid() {
     if (pointers_.empty()) return;
     glm::vec2 sum{0, 0};
-    for (auto& p : pointers_) sum += p.position;
+    for (auto& p : pointers_)
+        sum += p.position;
     screenPosition_ = sum / float(pointers_.size());
 }
 
 void Gesture::Pressed(const PointerEventArgs& e) {
     int added = 0;
     for (const Pointer& p : e.pointers) {
-        if (std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p.id; })) continue;
+        if (std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p.id; }))
+            continue;
         GameObjectRef target = PointerTarget(p.position);
         if (!target || !Within(*target, gameObject())) continue;
         pointers_.push_back(p);
@@ -115,7 +119,8 @@ void Gesture::Released(const PointerEventArgs& e) {
     int removed = 0;
     glm::vec2 lastLift = screenPosition_;
     for (const Pointer& p : e.pointers) {
-        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p.id; });
+        auto it =
+            std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p.id; });
         if (it == pointers_.end()) continue;
         lastLift = p.position;
         pointers_.erase(it);

@@ -18,7 +18,7 @@ class Gesture;
 using GestureEvent = Event<Gesture&>;
 
 class Gesture : public Component {
-public:
+  public:
     // Centroid of the pointers it follows; where they were last when none is down.
     glm::vec2 screenPosition() const { return screenPosition_; }
     int pointerCount() const { return int(pointers_.size()); }
@@ -28,7 +28,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // Called after the pointer list has changed; `added` or `removed` is what changed.
     virtual void OnPointersAdded(int /*added*/) {}
     virtual void OnPointersMoved() {}
@@ -37,7 +37,7 @@ protected:
     virtual void OnReset() {}
     const std::vector<Pointer>& pointers() const { return pointers_; }
 
-private:
+  private:
     void Pressed(const PointerEventArgs& e);
     void Updated(const PointerEventArgs& e);
     void Released(const PointerEventArgs& e);

@@ -10,8 +10,9 @@
 namespace engine {
 
 class GestureLink {
-public:
-    template <class G> void Add(const Ref<G>& gesture, GestureEvent G::*event, std::function<void(Gesture&)> handler) {
+  public:
+    template <class G>
+    void Add(const Ref<G>& gesture, GestureEvent G::*event, std::function<void(Gesture&)> handler) {
         G* g = gesture.get();
         if (!g) return;
         const SubscriptionId id = (g->*event).Add(std::move(handler));
@@ -23,10 +24,11 @@ public:
     void RemoveAll() {
         auto removers = std::move(removers_);
         removers_.clear();
-        for (auto& r : removers) r();
+        for (auto& r : removers)
+            r();
     }
 
-private:
+  private:
     std::vector<std::function<void()>> removers_;
 };
 

@@ -5,11 +5,11 @@
 namespace engine {
 
 class PressGesture final : public Gesture {
-public:
+  public:
     GestureEvent pressed;
     const char* TypeName() const override { return "PressGesture"; }
 
-protected:
+  protected:
     void OnPointersAdded(int added) override {
         if (pointerCount() == added) pressed.Invoke(*this);
     }

@@ -5,11 +5,11 @@
 namespace engine {
 
 class ReleaseGesture final : public Gesture {
-public:
+  public:
     GestureEvent released;
     const char* TypeName() const override { return "ReleaseGesture"; }
 
-protected:
+  protected:
     void OnPointersRemoved(int) override {
         if (pointerCount() == 0) released.Invoke(*this);
     }

@@ -11,7 +11,7 @@
 namespace engine {
 
 class ScreenTransformGesture final : public Gesture {
-public:
+  public:
     float threshold = 0; // pixels
     GestureEvent started;
     GestureEvent changed;
@@ -21,13 +21,13 @@ public:
     glm::vec3 deltaPosition() const { return delta_; }
     const char* TypeName() const override { return "ScreenTransformGesture"; }
 
-protected:
+  protected:
     void OnPointersAdded(int added) override;
     void OnPointersMoved() override;
     void OnPointersRemoved(int removed) override;
     void OnReset() override { running_ = false; }
 
-private:
+  private:
     glm::vec3 WorldPoint(glm::vec2 screen) const;
     glm::vec2 pressedAt_{0, 0}; // where the pointers were when the gesture began
     glm::vec2 previous_{0, 0};  // screen position of the previous event

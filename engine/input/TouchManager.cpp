@@ -16,8 +16,10 @@ void TouchManager::Deliver() {
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events) {
-        if (e.action) e.action();
-        else Dispatch(e.phase, e.pointers);
+        if (e.action)
+            e.action();
+        else
+            Dispatch(e.phase, e.pointers);
     }
 }
 
@@ -32,7 +34,8 @@ bool TouchManager::Position(int id, glm::vec2& out) const {
 
 void TouchManager::Dispatch(PointerPhase phase, const std::vector<Pointer>& pointers) {
     for (const Pointer& p : pointers) {
-        auto it = std::find_if(active_.begin(), active_.end(), [&](const Pointer& a) { return a.id == p.id; });
+        auto it =
+            std::find_if(active_.begin(), active_.end(), [&](const Pointer& a) { return a.id == p.id; });
         if (phase == PointerPhase::Released) {
             if (it != active_.end()) active_.erase(it);
         } else if (it != active_.end()) {
@@ -44,9 +47,15 @@ void TouchManager::Dispatch(PointerPhase phase, const std::vector<Pointer>& poin
     }
     PointerEventArgs args{pointers};
     switch (phase) {
-    case PointerPhase::Pressed: pointersPressed.Invoke(args); break;
-    case PointerPhase::Updated: pointersUpdated.Invoke(args); break;
-    case PointerPhase::Released: pointersReleased.Invoke(args); break;
+    case PointerPhase::Pressed:
+        pointersPressed.Invoke(args);
+        break;
+    case PointerPhase::Updated:
+        pointersUpdated.Invoke(args);
+        break;
+    case PointerPhase::Released:
+        pointersReleased.Invoke(args);
+        break;
     }
 }
 

@@ -22,7 +22,7 @@ struct PointerEventArgs {
 enum class PointerPhase { Pressed, Updated, Released };
 
 class TouchManager {
-public:
+  public:
     Event<const PointerEventArgs&> pointersPressed;
     Event<const PointerEventArgs&> pointersUpdated;
     Event<const PointerEventArgs&> pointersReleased;
@@ -43,7 +43,7 @@ public:
     // follow the same fingers. Returns nothing; buttons do their own hit test.
     Event<PointerPhase, const Pointer&> uiPointer;
 
-private:
+  private:
     struct Queued {
         PointerPhase phase;
         std::vector<Pointer> pointers;

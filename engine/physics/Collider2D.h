@@ -14,7 +14,7 @@ struct Box2 {
 };
 
 class Collider2D final : public Component {
-public:
+  public:
     std::vector<Box2> boxes{Box2{}};
     bool isTrigger = false;
 
@@ -27,7 +27,7 @@ public:
 };
 
 class Physics2D {
-public:
+  public:
     // Every enabled collider of an active object that contains the point, in creation order.
     static std::vector<Collider2D*> OverlapPointAll(glm::vec2 point);
 };

@@ -20,7 +20,8 @@ bool Degenerate(const Transform& t) {
 // only, so the bottom face's corners, in order, are the quad.
 Prism PrismOfLocalBox(const Transform& t, glm::vec3 lo, glm::vec3 hi) {
     glm::vec3 pts[8];
-    for (int i = 0; i < 8; ++i) pts[i] = t.TransformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    for (int i = 0; i < 8; ++i)
+        pts[i] = t.TransformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     Prism p;
     p.zMin = p.zMax = pts[0].z;
     for (const glm::vec3& v : pts) {
@@ -63,7 +64,9 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     return true;
 }
 
-Prism BoxCollider::WorldPrism() const { return PrismOfLocalBox(transform(), center - size * 0.5f, center + size * 0.5f); }
+Prism BoxCollider::WorldPrism() const {
+    return PrismOfLocalBox(transform(), center - size * 0.5f, center + size * 0.5f);
+}
 
 void MeshCollider::SetQuad(glm::vec2 size) {
     const glm::vec2 h = size * 0.5f;

@@ -34,7 +34,7 @@ struct Prism {
 };
 
 class Collider3D : public Component {
-public:
+  public:
     bool isTrigger = false;
 
     // Nearest hit of the ray in front of its origin, up to maxDistance.
@@ -43,7 +43,7 @@ public:
 };
 
 class BoxCollider final : public Collider3D {
-public:
+  public:
     glm::vec3 center{0, 0, 0};
     glm::vec3 size{1, 1, 1};
 
@@ -53,10 +53,10 @@ public:
 };
 
 class MeshCollider final : public Collider3D {
-public:
+  public:
     std::vector<glm::vec3> vertices;
-    std::vector<glm::vec2> uv;      // one per vertex
-    std::vector<int> triangles;     // three vertex indices each
+    std::vector<glm::vec2> uv;  // one per vertex
+    std::vector<int> triangles; // three vertex indices each
 
     // A flat width x height quad in the z = 0 plane, centred on the object, with
     // (0, 0) at its lower-left and (1, 1) at its upper-right corner.

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool Castable(const Collider3D& c, std::uint32_t mask) {
     const int layer = c.gameObject().layer;
@@ -25,8 +27,10 @@ bool QuadsOverlap(const glm::vec2 (&a)[4], const glm::vec2 (&b)[4]) {
             const glm::vec2 p0 = (*poly)[i], p1 = (*poly)[(i + 1) % 4];
             const glm::vec2 axis{-(p1.y - p0.y), p1.x - p0.x};
             float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
-            for (auto v : a) amin = std::min(amin, glm::dot(v, axis)), amax = std::max(amax, glm::dot(v, axis));
-            for (auto v : b) bmin = std::min(bmin, glm::dot(v, axis)), bmax = std::max(bmax, glm::dot(v, axis));
+            for (auto v : a)
+                amin = std::min(amin, glm::dot(v, axis)), amax = std::max(amax, glm::dot(v, axis));
+            for (auto v : b)
+                bmin = std::min(bmin, glm::dot(v, axis)), bmax = std::max(bmax, glm::dot(v, axis));
             if (amax < bmin || bmax < amin) return false;
         }
     return true;
@@ -42,7 +46,8 @@ void TellEnter(World& world, SlotId selfId, SlotId otherId) {
     auto* self = static_cast<Collider3D*>(world.ResolveComponent(selfId));
     if (!self) return;
     std::vector<SlotId> ids;
-    for (auto& c : self->gameObject().components()) ids.push_back(ComponentSlot(c.get()));
+    for (auto& c : self->gameObject().components())
+        ids.push_back(ComponentSlot(c.get()));
     for (SlotId id : ids) {
         Component* c = world.ResolveComponent(id);
         auto* other = static_cast<Collider3D*>(world.ResolveComponent(otherId));
@@ -65,13 +70,15 @@ Ray Physics3D::ScreenPointToRay(const Camera& camera, glm::vec2 screen) {
 std::vector<RaycastHit> Physics3D::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
     std::vector<RaycastHit> hits;
     // A ray that points nowhere hits nothing (the shapes' tests would let NaN through).
-    if (!(maxDistance >= 0) || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction == glm::vec3(0)) return hits;
+    if (!(maxDistance >= 0) || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction == glm::vec3(0))
+        return hits;
     for (Collider3D* c : World::current().Colliders3D()) {
         if (!Castable(*c, layerMask)) continue;
         RaycastHit h;
         if (c->Raycast(ray, maxDistance, h)) hits.push_back(h);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

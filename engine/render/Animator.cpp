@@ -19,7 +19,8 @@ const AnimationClip* Animator::Clip() const {
 
 void Animator::Play(const std::string& state) {
     bool known = false;
-    for (auto& c : clips) known |= c.name == state;
+    for (auto& c : clips)
+        known |= c.name == state;
     if (!known) return;
     state_ = state;
     time_ = 0;

@@ -12,13 +12,13 @@ namespace engine {
 class GameObject;
 
 struct AnimationEvent {
-    float time = 0;      // seconds into the clip
-    std::string method;  // exposed operation called on the animated object
+    float time = 0;     // seconds into the clip
+    std::string method; // exposed operation called on the animated object
 };
 
 struct AnimationClip {
     std::string name;
-    float length = 1;    // seconds
+    float length = 1; // seconds
     bool loop = false;
     std::vector<AnimationEvent> events;
     // Poses the object at a time of the clip (may be empty).
@@ -26,7 +26,7 @@ struct AnimationClip {
 };
 
 class Animator final : public Component {
-public:
+  public:
     std::vector<AnimationClip> clips;
     std::string defaultState; // played when the animator wakes, if set
     float speed = 1;
@@ -43,7 +43,7 @@ public:
 
     void Advance(float dt); // the frame's animation step
 
-private:
+  private:
     const AnimationClip* Clip() const;
     void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
     std::string state_;

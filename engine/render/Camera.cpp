@@ -19,8 +19,12 @@ void Camera::Render() {
     if (world.onRenderCamera) world.onRenderCamera(world, *this);
 }
 
-int Camera::targetWidth() const { return targetTexture ? targetTexture->width : World::current().screenWidth; }
-int Camera::targetHeight() const { return targetTexture ? targetTexture->height : World::current().screenHeight; }
+int Camera::targetWidth() const {
+    return targetTexture ? targetTexture->width : World::current().screenWidth;
+}
+int Camera::targetHeight() const {
+    return targetTexture ? targetTexture->height : World::current().screenHeight;
+}
 
 Rect Camera::pixelRect() const {
     const float w = float(targetWidth()), h = float(targetHeight());

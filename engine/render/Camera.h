@@ -16,17 +16,19 @@ struct Rect {
     float xMax() const { return x + width; }
     float yMin() const { return y; }
     float yMax() const { return y + height; }
-    bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+    bool Contains(float px, float py) const {
+        return px >= x && px <= x + width && py >= y && py <= y + height;
+    }
 };
 
 struct Texture;
 
 class Camera final : public Component {
-public:
+  public:
     float orthographicSize = 5; // half the view height, world units
     bool orthographic = true;
-    float fieldOfView = 60;     // vertical, degrees (perspective cameras)
-    Rect rect{0, 0, 1, 1};      // viewport, normalised
+    float fieldOfView = 60; // vertical, degrees (perspective cameras)
+    Rect rect{0, 0, 1, 1};  // viewport, normalised
     float depth = 0;
     std::uint32_t cullingMask = 0xFFFFFFFFu; // bit per object layer
     Color backgroundColor = Color::RGBA8(30, 30, 40);

@@ -13,6 +13,8 @@ struct Color {
 };
 
 // A channel of 0..1 as a byte, rounded to the nearest; values outside are clamped.
-constexpr std::uint8_t ChannelByte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+constexpr std::uint8_t ChannelByte(float v) {
+    return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 } // namespace engine

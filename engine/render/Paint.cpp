@@ -12,8 +12,9 @@ Color Unpack(std::uint32_t v) {
     return Color::RGBA8(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF);
 }
 
-
-std::uint32_t Pack(Color c) { return PackRGBA(ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)); }
+std::uint32_t Pack(Color c) {
+    return PackRGBA(ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
+}
 
 // Source-over blending of straight-alpha colours.
 void Blend(Texture& t, int x, int y, Color src, float coverage) {
@@ -28,10 +29,11 @@ void Blend(Texture& t, int x, int y, Color src, float coverage) {
 
 // Fills every texel of the box whose signed distance is inside the shape,
 // with one texel of smoothing at the edge.
-template <class Sdf>
-void FillSdf(Texture& t, glm::vec2 lo, glm::vec2 hi, Gradient g, Sdf sdf) {
-    const int x0 = std::max(0, int(std::floor(lo.x - 1))), x1 = std::min(t.width - 1, int(std::ceil(hi.x + 1)));
-    const int y0 = std::max(0, int(std::floor(lo.y - 1))), y1 = std::min(t.height - 1, int(std::ceil(hi.y + 1)));
+template <class Sdf> void FillSdf(Texture& t, glm::vec2 lo, glm::vec2 hi, Gradient g, Sdf sdf) {
+    const int x0 = std::max(0, int(std::floor(lo.x - 1))),
+              x1 = std::min(t.width - 1, int(std::ceil(hi.x + 1)));
+    const int y0 = std::max(0, int(std::floor(lo.y - 1))),
+              y1 = std::min(t.height - 1, int(std::ceil(hi.y + 1)));
     const float span = std::max(hi.y - lo.y, 1e-3f);
     for (int y = y0; y <= y1; ++y) {
         const float py = y + 0.5f;
@@ -69,10 +71,13 @@ Color Mix(Color a, Color b, float t) {
 }
 
 Color Shade(Color c, float f) {
-    return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), c.a};
+    return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f),
+            c.a};
 }
 
-void Clear(Texture& t, Color c) { std::fill(t.texels.begin(), t.texels.end(), Pack(c)); }
+void Clear(Texture& t, Color c) {
+    std::fill(t.texels.begin(), t.texels.end(), Pack(c));
+}
 
 void RoundedRect(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, Gradient fill) {
     FillSdf(t, lo, hi, fill, [&](glm::vec2 p) { return RoundedBoxDistance(p, lo, hi, radius); });
@@ -86,13 +91,16 @@ void RoundedFrame(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, float th
 }
 
 void Disc(Texture& t, glm::vec2 centre, float radius, Color centreColor, Color rim) {
-    const int x0 = std::max(0, int(centre.x - radius - 1)), x1 = std::min(t.width - 1, int(centre.x + radius + 1));
-    const int y0 = std::max(0, int(centre.y - radius - 1)), y1 = std::min(t.height - 1, int(centre.y + radius + 1));
+    const int x0 = std::max(0, int(centre.x - radius - 1)),
+              x1 = std::min(t.width - 1, int(centre.x + radius + 1));
+    const int y0 = std::max(0, int(centre.y - radius - 1)),
+              y1 = std::min(t.height - 1, int(centre.y + radius + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = glm::length(glm::vec2{x + 0.5f, y + 0.5f} - centre);
             const float cover = std::clamp(0.5f - (d - radius), 0.0f, 1.0f);
-            if (cover > 0) Blend(t, x, y, Mix(centreColor, rim, std::min(d / std::max(radius, 1e-3f), 1.0f)), cover);
+            if (cover > 0)
+                Blend(t, x, y, Mix(centreColor, rim, std::min(d / std::max(radius, 1e-3f), 1.0f)), cover);
         }
 }
 
@@ -115,7 +123,8 @@ void Arc(Texture& t, glm::vec2 centre, float radius, float a0, float a1, float w
     FillSdf(t, centre - ext, centre + ext, Gradient::Flat(c), [&](glm::vec2 p) {
         const glm::vec2 v = p - centre;
         float deg = std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>;
-        while (deg < a0) deg += 360;
+        while (deg < a0)
+            deg += 360;
         float d = deg <= a1 ? std::abs(glm::length(v) - radius)
                             : std::min(glm::length(p - ends[0]), glm::length(p - ends[1]));
         return d - width * 0.5f;
@@ -125,13 +134,17 @@ void Arc(Texture& t, glm::vec2 centre, float radius, float a0, float a1, float w
 void Polygon(Texture& t, const std::vector<glm::vec2>& pts, Gradient fill) {
     if (pts.size() < 3) return;
     glm::vec2 lo = pts[0], hi = pts[0];
-    for (auto p : pts) { lo = glm::min(lo, p); hi = glm::max(hi, p); }
+    for (auto p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     FillSdf(t, lo, hi, fill, [&](glm::vec2 p) {
         bool inside = false;
         float d = 1e9f;
         for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
             const glm::vec2 a = pts[i], b = pts[j];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
             d = std::min(d, SegmentDistance(p, a, b));
         }
         return inside ? -d : d;
@@ -140,7 +153,8 @@ void Polygon(Texture& t, const std::vector<glm::vec2>& pts, Gradient fill) {
 
 std::vector<glm::vec2> StarPoints(glm::vec2 centre, float outer, float inner, float rotationDeg) {
     std::vector<glm::vec2> pts;
-    for (int i = 0; i < 10; ++i) pts.push_back(OnCircle(centre, i % 2 ? inner : outer, rotationDeg + i * 36.0f));
+    for (int i = 0; i < 10; ++i)
+        pts.push_back(OnCircle(centre, i % 2 ? inner : outer, rotationDeg + i * 36.0f));
     return pts;
 }
 

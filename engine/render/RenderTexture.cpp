@@ -4,7 +4,8 @@
 
 namespace engine {
 
-std::shared_ptr<RenderTexture> MakeRenderTexture(int width, int height, int depthBits, RenderTextureFormat format) {
+std::shared_ptr<RenderTexture> MakeRenderTexture(int width, int height, int depthBits,
+                                                 RenderTextureFormat format) {
     auto t = std::make_shared<RenderTexture>();
     t->width = std::max(width, 1);
     t->height = std::max(height, 1);

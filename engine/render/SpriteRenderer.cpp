@@ -15,7 +15,11 @@ int SortingLayerIndex(const std::string& name) {
     auto it = std::find(l.begin(), l.end(), name);
     return it == l.end() ? 0 : int(it - l.begin());
 }
-void SetSortingLayers(std::vector<std::string> names) { Layers() = std::move(names); }
-const std::vector<std::string>& SortingLayers() { return Layers(); }
+void SetSortingLayers(std::vector<std::string> names) {
+    Layers() = std::move(names);
+}
+const std::vector<std::string>& SortingLayers() {
+    return Layers();
+}
 
 } // namespace engine

@@ -15,7 +15,7 @@ void SetSortingLayers(std::vector<std::string> names);
 const std::vector<std::string>& SortingLayers();
 
 class SpriteRenderer final : public Component {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     Color color{};
     std::string sortingLayerName = "Default";

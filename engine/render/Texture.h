@@ -17,10 +17,11 @@ struct Texture {
     std::vector<std::uint32_t> texels; // 0xAABBGGRR (R in the lowest byte)
     std::uint64_t version = 1;         // bump after editing texels so backends re-upload
     bool filterPoint = false;
-    bool readable = true;              // false for textures whose texels live only on the GPU
+    bool readable = true; // false for textures whose texels live only on the GPU
 
     Texture() = default;
-    Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), texels(std::size_t(w) * h, 0) {}
+    Texture(std::string n, int w, int h)
+        : name(std::move(n)), width(w), height(h), texels(std::size_t(w) * h, 0) {}
     std::uint32_t Get(int x, int y) const { return texels[std::size_t(y) * width + x]; }
     void Set(int x, int y, std::uint32_t v) { texels[std::size_t(y) * width + x] = v; }
     // Marks the texels as changed; the backend uploads them before the next draw.
@@ -38,9 +39,9 @@ inline std::uint32_t PackRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, st
 }
 
 struct Sprite {
-    std::string name;                  // the picture's name (blocks read their weight from it)
+    std::string name; // the picture's name (blocks read their weight from it)
     std::shared_ptr<Texture> texture;
-    glm::vec2 pixelOrigin{0, 0};       // rectangle of the texture, in texels
+    glm::vec2 pixelOrigin{0, 0}; // rectangle of the texture, in texels
     glm::vec2 pixelSize{0, 0};
     float pixelsPerUnit = 100;
     glm::vec2 pivot{0.5f, 0.5f};

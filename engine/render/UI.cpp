@@ -19,14 +19,21 @@ void UIRect::ScreenRect(float& x, float& y, float& w, float& h) const {
 bool UIRect::Contains(glm::vec2 screen) const {
     float x, y, w, h;
     ScreenRect(x, y, w, h);
-    if (w < 0) { x += w; w = -w; }
-    if (h < 0) { y += h; h = -h; }
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
     return screen.x >= x && screen.x <= x + w && screen.y >= y && screen.y <= y + h;
 }
 
 float Canvas::scaleFactor() const {
     const World& w = World::current();
-    return std::min(float(w.screenWidth) / referenceResolution.x, float(w.screenHeight) / referenceResolution.y);
+    return std::min(float(w.screenWidth) / referenceResolution.x,
+                    float(w.screenHeight) / referenceResolution.y);
 }
 
 void Canvas::Layout() {
@@ -36,8 +43,12 @@ void Canvas::Layout() {
     transform().localScale = {s, s, 1};
 }
 
-void Canvas::Awake() { Layout(); }
-void Canvas::Update() { Layout(); }
+void Canvas::Awake() {
+    Layout();
+}
+void Canvas::Update() {
+    Layout();
+}
 
 void Canvas::OnEnable() {
     Ref<Canvas> self(this);
@@ -61,7 +72,8 @@ std::vector<Ref<UIButton>> Canvas::Buttons() const {
         if (!o || !o->activeSelf()) continue;
         if (auto* b = o->GetComponent<UIButton>(); b && b->enabled()) buttons.push_back(Ref<UIButton>(b));
         auto& ch = o->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back(*it);
     }
     return buttons;
 }
@@ -111,7 +123,8 @@ void UIButton::Click() {
     auto callbacks = onClick;
     for (auto& [target, method] : messages)
         if (GameObject* t = target.get()) t->SendMessage(method);
-    for (auto& fn : callbacks) fn();
+    for (auto& fn : callbacks)
+        fn();
 }
 
 } // namespace engine

@@ -18,7 +18,7 @@ enum class TextAlign { Left, Center, Right };
 
 // Size of a UI element in canvas units; the element's position is its pivot.
 class UIRect final : public Component {
-public:
+  public:
     glm::vec2 size{100, 100};
     glm::vec2 pivot{0.5f, 0.5f};
     const char* TypeName() const override { return "UIRect"; }
@@ -30,7 +30,7 @@ public:
 class UIButton;
 
 class Canvas final : public Component {
-public:
+  public:
     glm::vec2 referenceResolution{750, 1334};
     int sortingOrder = 0; // canvases draw in this order, over every camera
     void Awake() override;
@@ -41,7 +41,7 @@ public:
     float scaleFactor() const;
     void Layout(); // places the canvas root for the current screen size
 
-private:
+  private:
     void OnPointer(int phase, glm::vec2 pos, int id);
     std::vector<Ref<UIButton>> Buttons() const; // in drawing order
     UIButton* TopButtonAt(glm::vec2 pos) const; // interactable or not
@@ -50,9 +50,9 @@ private:
 };
 
 class UIText final : public Component {
-public:
+  public:
     std::string text;
-    float fontSize = 40;   // canvas units
+    float fontSize = 40; // canvas units
     Color color{};
     TextAlign align = TextAlign::Center;
     bool bold = false;
@@ -61,7 +61,7 @@ public:
 };
 
 class UIImage final : public Component {
-public:
+  public:
     std::shared_ptr<Sprite> sprite; // none: a plain rectangle in `color`
     Color color{};
     float cornerRadius = 0; // canvas units, for plain rectangles
@@ -69,7 +69,7 @@ public:
 };
 
 class UIButton final : public Component {
-public:
+  public:
     bool interactable = true;
     // What a click does: exposed operations on target objects, then callbacks.
     std::vector<std::pair<GameObjectRef, std::string>> onClickMessages;
@@ -79,7 +79,7 @@ public:
     void OnDisable() override { pressedId_ = -1; }
     void Click();
 
-private:
+  private:
     friend class Canvas;
     int pressedId_ = -1;
 };

@@ -10,7 +10,7 @@
 namespace engine {
 
 class UIRawImage final : public Component {
-public:
+  public:
     std::shared_ptr<Texture> texture; // none: nothing is drawn
     Color color{};
     const char* TypeName() const override { return "UIRawImage"; }

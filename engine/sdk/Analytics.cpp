@@ -25,29 +25,46 @@ State& S() {
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Start:
+        return "Start";
+    case ProgressionStatus::Complete:
+        return "Complete";
+    case ProgressionStatus::Fail:
+        return "Fail";
     }
     return "Complete";
 }
 
 namespace Analytics {
 
-void Configure(AnalyticsSettings settings) { S().settings = std::move(settings); }
-const AnalyticsSettings& settings() { return S().settings; }
-bool IsIosPlatform() { return S().settings.iosPlatform; }
+void Configure(AnalyticsSettings settings) {
+    S().settings = std::move(settings);
+}
+const AnalyticsSettings& settings() {
+    return S().settings;
+}
+bool IsIosPlatform() {
+    return S().settings.iosPlatform;
+}
 
-void Initialize() { ++S().initializeCount; }
-bool IsInitialized() { return S().initializeCount > 0; }
-int initializeCount() { return S().initializeCount; }
+void Initialize() {
+    ++S().initializeCount;
+}
+bool IsInitialized() {
+    return S().initializeCount > 0;
+}
+int initializeCount() {
+    return S().initializeCount;
+}
 
 void RequestTrackingAuthorization(engine::Ref<engine::Component> listener) {
     S().listener = listener;
     S().requestPending = true;
 }
 
-bool trackingRequestPending() { return S().requestPending; }
+bool trackingRequestPending() {
+    return S().requestPending;
+}
 
 void AnswerTrackingAuthorization(TrackingAnswer answer) {
     State& s = S();
@@ -57,15 +74,27 @@ void AnswerTrackingAuthorization(TrackingAnswer answer) {
     s.listener = {};
     if (!target) return;
     switch (answer) {
-    case TrackingAnswer::NotDetermined: target->AuthorizationStatusNotDetermined(); break;
-    case TrackingAnswer::Restricted: target->AuthorizationStatusRestricted(); break;
-    case TrackingAnswer::Denied: target->AuthorizationStatusDenied(); break;
-    case TrackingAnswer::Authorized: target->AuthorizationStatusAuthorized(); break;
+    case TrackingAnswer::NotDetermined:
+        target->AuthorizationStatusNotDetermined();
+        break;
+    case TrackingAnswer::Restricted:
+        target->AuthorizationStatusRestricted();
+        break;
+    case TrackingAnswer::Denied:
+        target->AuthorizationStatusDenied();
+        break;
+    case TrackingAnswer::Authorized:
+        target->AuthorizationStatusAuthorized();
+        break;
     }
 }
 
-std::string GetABTestingId() { return S().settings.abTestingId; }
-std::string GetABTestingVariantId() { return S().settings.abTestingVariantId; }
+std::string GetABTestingId() {
+    return S().settings.abTestingId;
+}
+std::string GetABTestingVariantId() {
+    return S().settings.abTestingVariantId;
+}
 
 bool NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
                          const std::string& progression02) {
@@ -87,7 +116,9 @@ bool NewProgressionEvent(ProgressionStatus status, const std::string& progressio
     return bool(out);
 }
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+}
 
 } // namespace Analytics
 } // namespace engine::sdk

@@ -11,15 +11,15 @@ namespace engine::sdk {
 
 // Filled by the app before the game starts.
 struct AnalyticsSettings {
-    bool iosPlatform = false;       // selects the tracking-authorisation branch (tests only)
-    std::string progressionFile;    // JSON lines of progression events; empty: none are written
+    bool iosPlatform = false;    // selects the tracking-authorisation branch (tests only)
+    std::string progressionFile; // JSON lines of progression events; empty: none are written
     std::string abTestingId = "local";
     std::string abTestingVariantId = "local-0";
 };
 
 // The four answers to a tracking-authorisation request, in this order.
 class ITrackingAuthorizationListener {
-public:
+  public:
     virtual ~ITrackingAuthorizationListener() = default;
     virtual void AuthorizationStatusNotDetermined() = 0;
     virtual void AuthorizationStatusRestricted() = 0;

@@ -18,11 +18,16 @@ State& S() {
 
 } // namespace
 
-void Configure(SocialSettings settings) { S().settings = settings; }
+void Configure(SocialSettings settings) {
+    S().settings = settings;
+}
 
-bool IsInitialized() { return S().initialized; }
+bool IsInitialized() {
+    return S().initialized;
+}
 
-void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHide, std::optional<std::string>) {
+void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHide,
+          std::optional<std::string>) {
     State& s = S();
     ++s.initCount;
     s.onHide = std::move(onHide);
@@ -40,9 +45,15 @@ void OnWindowVisibilityChanged(bool shown) {
     if (onHide) onHide(shown);
 }
 
-int initCount() { return S().initCount; }
-int activateCount() { return S().activateCount; }
+int initCount() {
+    return S().initCount;
+}
+int activateCount() {
+    return S().activateCount;
+}
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+}
 
 } // namespace engine::sdk::Social

@@ -17,13 +17,20 @@ State& S() {
 
 const char* EffectName(Effect effect) {
     switch (effect) {
-    case Effect::Pick: return "pick";
-    case Effect::Turn: return "turn";
-    case Effect::Land: return "land";
-    case Effect::Line: return "line";
-    case Effect::Damage: return "damage";
-    case Effect::TimeUp: return "timeup";
-    case Effect::Result: return "result";
+    case Effect::Pick:
+        return "pick";
+    case Effect::Turn:
+        return "turn";
+    case Effect::Land:
+        return "land";
+    case Effect::Line:
+        return "line";
+    case Effect::Damage:
+        return "damage";
+    case Effect::TimeUp:
+        return "timeup";
+    case Effect::Result:
+        return "result";
     }
     return "unknown";
 }
@@ -35,14 +42,26 @@ void Play(Effect effect) {
     if (!s.muted && s.player) s.player(effect);
 }
 
-const std::vector<Request>& Requests() { return S().requests; }
+const std::vector<Request>& Requests() {
+    return S().requests;
+}
 
-void SetMuted(bool muted) { S().muted = muted; }
-bool Muted() { return S().muted; }
-void ToggleMute() { S().muted = !S().muted; }
+void SetMuted(bool muted) {
+    S().muted = muted;
+}
+bool Muted() {
+    return S().muted;
+}
+void ToggleMute() {
+    S().muted = !S().muted;
+}
 
-void SetPlayer(std::function<void(Effect)> player) { S().player = std::move(player); }
+void SetPlayer(std::function<void(Effect)> player) {
+    S().player = std::move(player);
+}
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+}
 
 } // namespace engine::Sound

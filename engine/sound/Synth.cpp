@@ -19,9 +19,12 @@ struct Tone {
 
 float Sample(Wave wave, float phase) { // phase in turns, 0..1
     switch (wave) {
-    case Wave::Sine: return std::sin(2 * std::numbers::pi_v<float> * phase);
-    case Wave::Square: return phase < 0.5f ? 0.6f : -0.6f; // squares sound louder: keep them down
-    case Wave::Triangle: return 4 * std::abs(phase - 0.5f) - 1;
+    case Wave::Sine:
+        return std::sin(2 * std::numbers::pi_v<float> * phase);
+    case Wave::Square:
+        return phase < 0.5f ? 0.6f : -0.6f; // squares sound louder: keep them down
+    case Wave::Triangle:
+        return 4 * std::abs(phase - 0.5f) - 1;
     }
     return 0;
 }
@@ -48,17 +51,25 @@ std::vector<std::int16_t> Render(const std::vector<Tone>& tones, int rate) {
 
 std::vector<Tone> Score(Effect effect) {
     switch (effect) {
-    case Effect::Pick: return {{620, 900, 0.06f, Wave::Triangle, 0.45f}};
-    case Effect::Turn: return {{900, 900, 0.035f, Wave::Square, 0.45f}, {1200, 1200, 0.045f, Wave::Square, 0.45f}};
-    case Effect::Land: return {{170, 80, 0.12f, Wave::Sine, 0.8f}};
+    case Effect::Pick:
+        return {{620, 900, 0.06f, Wave::Triangle, 0.45f}};
+    case Effect::Turn:
+        return {{900, 900, 0.035f, Wave::Square, 0.45f}, {1200, 1200, 0.045f, Wave::Square, 0.45f}};
+    case Effect::Land:
+        return {{170, 80, 0.12f, Wave::Sine, 0.8f}};
     case Effect::Line:
-        return {{523, 523, 0.07f, Wave::Triangle, 0.5f}, {659, 659, 0.07f, Wave::Triangle, 0.5f},
+        return {{523, 523, 0.07f, Wave::Triangle, 0.5f},
+                {659, 659, 0.07f, Wave::Triangle, 0.5f},
                 {784, 784, 0.16f, Wave::Triangle, 0.5f}};
-    case Effect::Damage: return {{320, 170, 0.22f, Wave::Square, 0.3f}};
-    case Effect::TimeUp: return {{440, 440, 0.25f, Wave::Square, 0.3f}, {330, 300, 0.4f, Wave::Square, 0.3f}};
+    case Effect::Damage:
+        return {{320, 170, 0.22f, Wave::Square, 0.3f}};
+    case Effect::TimeUp:
+        return {{440, 440, 0.25f, Wave::Square, 0.3f}, {330, 300, 0.4f, Wave::Square, 0.3f}};
     case Effect::Result:
-        return {{523, 523, 0.1f, Wave::Triangle, 0.5f}, {659, 659, 0.1f, Wave::Triangle, 0.5f},
-                {784, 784, 0.1f, Wave::Triangle, 0.5f}, {1047, 1047, 0.35f, Wave::Triangle, 0.5f}};
+        return {{523, 523, 0.1f, Wave::Triangle, 0.5f},
+                {659, 659, 0.1f, Wave::Triangle, 0.5f},
+                {784, 784, 0.1f, Wave::Triangle, 0.5f},
+                {1047, 1047, 0.35f, Wave::Triangle, 0.5f}};
     }
     return {};
 }

@@ -13,7 +13,7 @@
 namespace engine::testing {
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(std::uint64_t seed = 1) {
         Time::Reset();
         Time::UseFrameClock(true);
@@ -26,7 +26,8 @@ public:
 
     // Runs n frames; returns the number of the last one.
     int Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) world.Step(1.0 / 60.0, (Time::frameCount() + 1) / 60.0);
+        for (int i = 0; i < n; ++i)
+            world.Step(1.0 / 60.0, (Time::frameCount() + 1) / 60.0);
         return Time::frameCount();
     }
     int frame() const { return Time::frameCount(); }
@@ -34,13 +35,16 @@ public:
     // Pointer events, delivered in the input step of the next frame.
     void Down(int id, glm::vec2 screen) { world.touch().Queue(PointerPhase::Pressed, {{id, screen}}); }
     void Move(int id, glm::vec2 screen) { world.touch().Queue(PointerPhase::Updated, {{id, screen}}); }
-    void Up(int id, glm::vec2 screen = {0, 0}) { world.touch().Queue(PointerPhase::Released, {{id, screen}}); }
+    void Up(int id, glm::vec2 screen = {0, 0}) {
+        world.touch().Queue(PointerPhase::Released, {{id, screen}});
+    }
 
     static bool Logged(const std::string& text) { return Log::Contains(text); }
     static int LogCount(const std::string& text) { return Log::Count(text); }
     static std::vector<std::string> LogTexts() {
         std::vector<std::string> out;
-        for (auto& l : Log::Lines()) out.push_back(l.text);
+        for (auto& l : Log::Lines())
+            out.push_back(l.text);
         return out;
     }
 };

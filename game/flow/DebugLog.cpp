@@ -50,7 +50,8 @@ std::string FillPlaceholders(std::string_view format, const std::vector<std::str
     return text;
 }
 
-void DebugLog::Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_InLogText, std::int32_t buffnum) {
+void DebugLog::Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_InLogText,
+                    std::int32_t buffnum) {
     S().window = window;
     S().logText = m_InLogText;
     m_IsInit = true;
@@ -65,7 +66,9 @@ void DebugLog::Clear() {
     if (engine::UIText* label = Label()) label->text.clear();
 }
 
-bool DebugLog::IsOpen() { return S().isOpen; }
+bool DebugLog::IsOpen() {
+    return S().isOpen;
+}
 
 void DebugLog::Open() {
     if (!Label()) return;
@@ -94,12 +97,15 @@ void DebugLog::Update() {
     if (!label || !s.isPrint || !s.isOpen) return;
     s.isLock = true;
     std::string text;
-    for (const std::string& line : s.log) text.append(line).append("\n");
+    for (const std::string& line : s.log)
+        text.append(line).append("\n");
     label->text = std::move(text);
     s.isLock = false;
 }
 
-const std::vector<std::string>& DebugLog::Lines() { return S().log; }
+const std::vector<std::string>& DebugLog::Lines() {
+    return S().log;
+}
 
 void DebugLog::Reset() {
     S() = State{};
@@ -108,6 +114,8 @@ void DebugLog::Reset() {
     m_IsInit = false;
 }
 
-std::string DebugLog::FloatText(double v) { return fmt::format("{}", v); }
+std::string DebugLog::FloatText(double v) {
+    return fmt::format("{}", v);
+}
 
 } // namespace VaroLib

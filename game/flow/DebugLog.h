@@ -14,12 +14,13 @@
 namespace VaroLib {
 
 class DebugLog {
-public:
+  public:
     static inline bool mWindowUpper = false;
     static inline bool mWindowUpperStock = false;
     static inline bool m_IsInit = false;
 
-    static void Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_InLogText, std::int32_t buffnum);
+    static void Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_InLogText,
+                     std::int32_t buffnum);
     static void Clear();
     static bool IsOpen();
     static void Open();
@@ -38,16 +39,17 @@ public:
     // Back to the state before first use (a new launch).
     static void Reset();
 
-private:
+  private:
     static std::string ArgText(std::string_view s) { return std::string(s); }
     static std::string ArgText(const char* s) { return s ? std::string(s) : std::string(); }
     static std::string ArgText(const std::string& s) { return s; }
     static std::string ArgText(bool b) { return b ? "True" : "False"; }
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>)
-    static std::string ArgText(T v) {
-        if constexpr (std::is_floating_point_v<T>) return FloatText(double(v));
-        else return std::to_string(v);
+    requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>) static std::string ArgText(T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return FloatText(double(v));
+        else
+            return std::to_string(v);
     }
     static std::string FloatText(double v);
 };

@@ -2,5 +2,9 @@
 
 #include "engine/core/World.h"
 
-void DebugPrintControl::Start() { engine::DontDestroyOnLoad(gameObjectRef()); }
-void DebugPrintControl::Update() { engine::DontDestroyOnLoad(gameObjectRef()); }
+void DebugPrintControl::Start() {
+    engine::DontDestroyOnLoad(gameObjectRef());
+}
+void DebugPrintControl::Update() {
+    engine::DontDestroyOnLoad(gameObjectRef());
+}

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 
 class DebugPrintControl : public engine::Component {
-public:
+  public:
     const char* TypeName() const override { return "DebugPrintControl"; }
     void Start() override;
     void Update() override;

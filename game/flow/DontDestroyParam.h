@@ -14,14 +14,14 @@ namespace VaroLib::Pattern {
 using ParamMap = std::map<std::string, std::any>;
 
 class DontDestroyParam : public Singleton<DontDestroyParam> {
-public:
+  public:
     DontDestroyParam();
     ~DontDestroyParam() override;
 
     // The live table; null once the store has been dropped.
     ParamMap* table() const { return link_->table.get(); }
 
-private:
+  private:
     // What the scene-loaded subscription reaches: it outlives nothing it
     // points to, so a notification after the store is gone does nothing.
     struct Link {

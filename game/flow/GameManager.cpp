@@ -16,10 +16,14 @@ constexpr float kFpsSampleSeconds = 0.25f;
 
 const char* GameManager::GameModeName(GameMode mode) {
     switch (mode) {
-    case GameMode::None: return "None";
-    case GameMode::SceneInit: return "SceneInit";
-    case GameMode::SceneLoadWait: return "SceneLoadWait";
-    case GameMode::SceneIdle: return "SceneIdle";
+    case GameMode::None:
+        return "None";
+    case GameMode::SceneInit:
+        return "SceneInit";
+    case GameMode::SceneLoadWait:
+        return "SceneLoadWait";
+    case GameMode::SceneIdle:
+        return "SceneIdle";
     }
     return "None";
 }
@@ -50,11 +54,14 @@ void GameManager::OnEnable() {
 }
 
 void GameManager::OnDisable() {
-    if (m_SceneLoadedSub && engine::World::exists()) engine::World::current().sceneLoaded().Remove(m_SceneLoadedSub);
+    if (m_SceneLoadedSub && engine::World::exists())
+        engine::World::current().sceneLoaded().Remove(m_SceneLoadedSub);
     m_SceneLoadedSub = 0;
 }
 
-void GameManager::Start() { StartCoroutine(StartupRoutine()); }
+void GameManager::Start() {
+    StartCoroutine(StartupRoutine());
+}
 
 void GameManager::Update() {
     if (m_Init) UserUpdate();
@@ -120,7 +127,8 @@ void GameManager::SceneChangeStep() {
 void GameManager::OnSceneLoaded(const std::string&) {
     MaskOnOff(false);
     switch (m_GameMode) {
-    case GameMode::None: break;
+    case GameMode::None:
+        break;
     case GameMode::SceneLoadWait:
         m_SceneName = m_NextSceneName;
         m_GameMode = GameMode::SceneIdle;
@@ -143,11 +151,15 @@ int GameManager::CalcLinePoint(int cline) {
     return 0;
 }
 
-std::string GameManager::FpsText(float fps) { return fmt::format("{:05.2f} fps", fps); }
+std::string GameManager::FpsText(float fps) {
+    return fmt::format("{:05.2f} fps", fps);
+}
 
 // ------------------------------------------------------------ parameters
 
-void GameManager::InitGlobalParamTable() { m_GlobalParam.clear(); }
+void GameManager::InitGlobalParamTable() {
+    m_GlobalParam.clear();
+}
 
 GlobalParam GameManager::GlobalParamTable(const std::string& key) const {
     auto it = m_GlobalParam.find(key);
@@ -174,11 +186,15 @@ void GameManager::DebugUpdate() {
 }
 
 void GameManager::ClickDebugOnOff() {
-    if (VaroLib::DebugLog::IsOpen()) VaroLib::DebugLog::Close();
-    else VaroLib::DebugLog::Open();
+    if (VaroLib::DebugLog::IsOpen())
+        VaroLib::DebugLog::Close();
+    else
+        VaroLib::DebugLog::Open();
 }
 
-void GameManager::ClickClear() { VaroLib::DebugLog::Clear(); }
+void GameManager::ClickClear() {
+    VaroLib::DebugLog::Clear();
+}
 
 void GameManager::DebugMenuOnOff() {
     m_DebugWindowOnOff = !m_DebugWindowOnOff;
@@ -190,16 +206,26 @@ void GameManager::DebugMenuOnOff() {
 
 void GameManager::StartAnalytics() {
     namespace analytics = engine::sdk::Analytics;
-    if (analytics::IsIosPlatform()) analytics::RequestTrackingAuthorization(engine::Ref<engine::Component>(this));
-    else analytics::Initialize();
+    if (analytics::IsIosPlatform())
+        analytics::RequestTrackingAuthorization(engine::Ref<engine::Component>(this));
+    else
+        analytics::Initialize();
     engine::Log::Info("GetABTestingId:" + analytics::GetABTestingId());
     engine::Log::Info("GetABTestingVariantId:" + analytics::GetABTestingVariantId());
 }
 
-void GameManager::AuthorizationStatusNotDetermined() { engine::sdk::Analytics::Initialize(); }
-void GameManager::AuthorizationStatusRestricted() { engine::sdk::Analytics::Initialize(); }
-void GameManager::AuthorizationStatusDenied() { engine::sdk::Analytics::Initialize(); }
-void GameManager::AuthorizationStatusAuthorized() { engine::sdk::Analytics::Initialize(); }
+void GameManager::AuthorizationStatusNotDetermined() {
+    engine::sdk::Analytics::Initialize();
+}
+void GameManager::AuthorizationStatusRestricted() {
+    engine::sdk::Analytics::Initialize();
+}
+void GameManager::AuthorizationStatusDenied() {
+    engine::sdk::Analytics::Initialize();
+}
+void GameManager::AuthorizationStatusAuthorized() {
+    engine::sdk::Analytics::Initialize();
+}
 
 void GameManager::RequestEvent(const std::string& key, const std::string& data) {
     engine::sdk::Analytics::NewProgressionEvent(engine::sdk::ProgressionStatus::Complete, key, data);
@@ -218,8 +244,12 @@ void GameManager::SetupSocial() {
 }
 
 void GameManager::InitCallback() {
-    if (engine::sdk::Social::IsInitialized()) engine::sdk::Social::ActivateApp();
-    else engine::Log::Warning("Failed to Initialize the Social SDK");
+    if (engine::sdk::Social::IsInitialized())
+        engine::sdk::Social::ActivateApp();
+    else
+        engine::Log::Warning("Failed to Initialize the Social SDK");
 }
 
-void GameManager::OnHideGame(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void GameManager::OnHideGame(bool isGameShown) {
+    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}

@@ -15,7 +15,7 @@
 
 class GameManager : public VaroLib::Pattern::SingletonBehaviour<GameManager>,
                     public engine::sdk::ITrackingAuthorizationListener {
-public:
+  public:
     // Keys of the global parameter table.
     static constexpr const char* STAGE_NUMBER = "STAGE_NUMBER";
     static constexpr const char* CLEAR_STAGE_NUMBER = "CLEAR_STAGE_NUMBER";
@@ -79,7 +79,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::Routine StartupRoutine();
     engine::Routine BaseStart();
     engine::Routine UserStart();

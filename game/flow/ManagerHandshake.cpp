@@ -15,10 +15,12 @@ void EnsureGameManager(const engine::Template& managerTemplate, const char* who)
 engine::Routine WaitForGameManager(engine::Ref<GameManager>& gmr) {
     using Base = VaroLib::Pattern::SingletonBehaviour<GameManager>;
     for (;;) {
-        while (!Base::isInstance()) co_await engine::EndOfFrame{};
+        while (!Base::isInstance())
+            co_await engine::EndOfFrame{};
         gmr = Base::Instance();
         // A manager that went away while we waited is looked for again.
-        while (gmr && !gmr->Initialize()) co_await engine::EndOfFrame{};
+        while (gmr && !gmr->Initialize())
+            co_await engine::EndOfFrame{};
         if (gmr) co_return;
     }
 }

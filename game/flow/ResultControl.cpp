@@ -22,7 +22,9 @@ std::int64_t ResultControl::ClearedStageLine(const GameManager& gmr) {
     return ParamInt(gmr.GlobalParamTable(GameManager::STAGE_NUMBER));
 }
 
-ResultControl::ResultControl() { Expose("OnClickScreen", [this] { OnClickScreen(); }); }
+ResultControl::ResultControl() {
+    Expose("OnClickScreen", [this] { OnClickScreen(); });
+}
 
 void ResultControl::Awake() {
     EnsureGameManager(m_GameManagerTemplate, "ResultControl");
@@ -30,7 +32,9 @@ void ResultControl::Awake() {
         if (rank) rank->SetActive(false);
 }
 
-void ResultControl::Start() { StartCoroutine(StartupRoutine()); }
+void ResultControl::Start() {
+    StartCoroutine(StartupRoutine());
+}
 
 int ResultControl::RankIndex(std::int64_t total) {
     if (total >= 200) return 2;
@@ -60,8 +64,10 @@ void ResultControl::ShowResult() {
     SetText(m_TotalText, fmt::format("${}", total));
 
     const int rank = RankIndex(total);
-    if (rank < int(m_TotalBug.size()) && m_TotalBug[std::size_t(rank)]) m_TotalBug[std::size_t(rank)]->SetActive(true);
-    else engine::Log::Warning(fmt::format("ResultControl: no rank object {}", rank));
+    if (rank < int(m_TotalBug.size()) && m_TotalBug[std::size_t(rank)])
+        m_TotalBug[std::size_t(rank)]->SetActive(true);
+    else
+        engine::Log::Warning(fmt::format("ResultControl: no rank object {}", rank));
 }
 
 void ResultControl::OnClickScreen() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ResultControl : public engine::Component {
-public:
+  public:
     static constexpr std::int32_t CLEAR_REWARD = 100;
 
     ResultControl();
@@ -34,7 +34,7 @@ public:
     // The number on the stage line: the cleared stage counted from 1.
     static std::int64_t ClearedStageLine(const GameManager& gmr);
 
-private:
+  private:
     engine::Routine StartupRoutine();
     void ShowResult();
 };

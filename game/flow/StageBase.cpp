@@ -12,9 +12,12 @@ void StageBase::Awake() {
     m_CreateGameManager = true;
 }
 
-void StageBase::Start() { StartCoroutine(BaseStartup()); }
+void StageBase::Start() {
+    StartCoroutine(BaseStartup());
+}
 
 engine::Routine StageBase::BaseStartup() {
     if (!m_CreateGameManager) co_return;
-    while (!engine::Find(GAME_MANAGER_NAME)) co_await engine::EndOfFrame{};
+    while (!engine::Find(GAME_MANAGER_NAME))
+        co_await engine::EndOfFrame{};
 }

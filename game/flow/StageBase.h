@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 
 class StageBase : public engine::Component {
-public:
+  public:
     static constexpr const char* GAME_MANAGER_NAME = "GameManager";
 
     const char* TypeName() const override { return "StageBase"; }
@@ -17,7 +17,7 @@ public:
     void Awake() override;
     void Start() override;
 
-protected:
+  protected:
     StageBase() = default;
     // Ends once a manager made by this component can be found by name.
     engine::Routine BaseStartup();

@@ -5,7 +5,9 @@ void StageSample::Awake() {
     m_Init = false;
 }
 
-void StageSample::Start() { StartCoroutine(SampleStartup()); }
+void StageSample::Start() {
+    StartCoroutine(SampleStartup());
+}
 
 engine::Routine StageSample::SampleStartup() {
     engine::RoutineHandle base = StartCoroutine(BaseStartup());

@@ -4,7 +4,7 @@
 #include "game/flow/StageBase.h"
 
 class StageSample : public StageBase {
-public:
+  public:
     const char* TypeName() const override { return "StageSample"; }
 
     bool m_Init = false;
@@ -14,7 +14,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::Routine SampleStartup();
     engine::Routine UpdateJob();
 };

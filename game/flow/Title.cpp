@@ -3,11 +3,17 @@
 #include "engine/core/Log.h"
 #include "game/flow/ManagerHandshake.h"
 
-Title::Title() { Expose("OnClickScreen", [this] { OnClickScreen(); }); }
+Title::Title() {
+    Expose("OnClickScreen", [this] { OnClickScreen(); });
+}
 
-void Title::Awake() { EnsureGameManager(m_GameManagerTemplate, "Title"); }
+void Title::Awake() {
+    EnsureGameManager(m_GameManagerTemplate, "Title");
+}
 
-void Title::Start() { StartCoroutine(StartupRoutine()); }
+void Title::Start() {
+    StartCoroutine(StartupRoutine());
+}
 
 engine::Routine Title::StartupRoutine() {
     co_await WaitForGameManager(m_gmr);

@@ -6,7 +6,7 @@
 #include "game/flow/GameManager.h"
 
 class Title : public engine::Component {
-public:
+  public:
     Title();
     const char* TypeName() const override { return "Title"; }
 
@@ -18,6 +18,6 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     engine::Routine StartupRoutine();
 };

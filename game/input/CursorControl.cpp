@@ -6,9 +6,13 @@
 using engine::Gesture;
 using STG = engine::ScreenTransformGesture;
 
-CursorControl::CursorControl() { Expose("Restart", [this] { Restart(); }); }
+CursorControl::CursorControl() {
+    Expose("Restart", [this] { Restart(); });
+}
 
-void CursorControl::Start() { m_RestartPos = transform().position(); }
+void CursorControl::Start() {
+    m_RestartPos = transform().position();
+}
 
 void CursorControl::OnEnable() {
     if (!m_ScreenTransformGesture) return;
@@ -51,4 +55,6 @@ void CursorControl::Update() {
     parts->m_ScreenPosition = {m_NowPos.x + m_Diff.x, m_NowPos.y + m_Diff.y};
 }
 
-void CursorControl::Restart() { transform().SetPosition(m_RestartPos); }
+void CursorControl::Restart() {
+    transform().SetPosition(m_RestartPos);
+}

@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 
 class CursorControl : public engine::Component {
-public:
+  public:
     CursorControl();
 
     engine::Ref<engine::ScreenTransformGesture> m_ScreenTransformGesture; // may be unset
@@ -28,7 +28,7 @@ public:
     void Update() override;
     void Restart();
 
-private:
+  private:
     void OnTransformStarted(engine::Gesture& sender);
     void OnTransformed(engine::Gesture& sender);
     void OnTransformCompleted(engine::Gesture& sender);

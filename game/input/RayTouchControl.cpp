@@ -4,9 +4,13 @@
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Camera.h"
 
-RayTouchControl::RayTouchControl() { Expose("UpdateCancel", [this] { UpdateCancel(); }); }
+RayTouchControl::RayTouchControl() {
+    Expose("UpdateCancel", [this] { UpdateCancel(); });
+}
 
-void RayTouchControl::Start() { m_Update = true; }
+void RayTouchControl::Start() {
+    m_Update = true;
+}
 
 void RayTouchControl::Update() {
     if (!m_Update) return;
@@ -14,8 +18,8 @@ void RayTouchControl::Update() {
     m_ScreenVector = {0, 0};
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    const auto hits =
-        engine::Physics3D::RaycastAll(engine::Physics3D::ScreenPointToRay(*cam, m_ScreenPosition), kRayLength);
+    const auto hits = engine::Physics3D::RaycastAll(
+        engine::Physics3D::ScreenPointToRay(*cam, m_ScreenPosition), kRayLength);
     if (hits.empty()) {
         m_ScreenPosition = m_LatestScreenPosition;
         return;
@@ -30,4 +34,6 @@ void RayTouchControl::Update() {
     }
 }
 
-void RayTouchControl::UpdateCancel() { m_Update = false; }
+void RayTouchControl::UpdateCancel() {
+    m_Update = false;
+}

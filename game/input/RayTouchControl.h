@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 
 class RayTouchControl : public engine::Component {
-public:
+  public:
     RayTouchControl();
 
     glm::vec2 m_ScreenPosition{0, 0}; // pixels

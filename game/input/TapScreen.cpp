@@ -13,10 +13,16 @@ void TapScreen::OnEnable() {
     }
 }
 
-void TapScreen::OnDisable() { links_.RemoveAll(); }
+void TapScreen::OnDisable() {
+    links_.RemoveAll();
+}
 
-void TapScreen::OnPress(Gesture&) { m_Tapped = true; }
-void TapScreen::OnRelease(Gesture&) { m_Tapped = false; }
+void TapScreen::OnPress(Gesture&) {
+    m_Tapped = true;
+}
+void TapScreen::OnRelease(Gesture&) {
+    m_Tapped = false;
+}
 void TapScreen::TransformStarted(Gesture&) {}
 void TapScreen::Transformed(Gesture&) {}
 void TapScreen::TransformCompleted(Gesture&) {}

@@ -9,10 +9,10 @@
 #include "engine/input/ScreenTransformGesture.h"
 
 class TapScreen : public engine::Component {
-public:
+  public:
     engine::Ref<engine::PressGesture> m_PressGesture;
     engine::Ref<engine::ReleaseGesture> m_ReleaseGesture;
-    engine::Ref<engine::FlickGesture> m_FlickGestures; // held for the scene; not listened to
+    engine::Ref<engine::FlickGesture> m_FlickGestures;              // held for the scene; not listened to
     engine::Ref<engine::ScreenTransformGesture> m_TransformGesture; // may be unset
     bool m_Tapped = false;
 
@@ -20,7 +20,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnPress(engine::Gesture& sender);
     void OnRelease(engine::Gesture& sender);
     void TransformStarted(engine::Gesture& sender);

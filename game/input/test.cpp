@@ -3,4 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-void test::OnTriggerEnter(engine::Collider3D&) { engine::Log::Info("hit ==>" + gameObject().name); }
+void test::OnTriggerEnter(engine::Collider3D&) {
+    engine::Log::Info("hit ==>" + gameObject().name);
+}

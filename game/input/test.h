@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 
 class test : public engine::Component {
-public:
+  public:
     const char* TypeName() const override { return "test"; }
     void Start() override {}
     void Update() override {}

@@ -6,7 +6,7 @@
 class blockbase;
 
 class ChildBlock : public engine::Component {
-public:
+  public:
     const char* TypeName() const override { return "ChildBlock"; }
     engine::Ref<blockbase> m_Mother; // template: the block this node belongs to
     void Start() override;

@@ -7,7 +7,7 @@
 #include <functional>
 
 class LineControl : public engine::Component {
-public:
+  public:
     LineControl();
     const char* TypeName() const override { return "LineControl"; }
 

@@ -23,14 +23,17 @@ glm::vec3 SlerpVector(glm::vec3 a, glm::vec3 b, float t) {
     // Opposite directions span no plane; turn through any axis normal to a.
     glm::vec3 ortho = db - da * cosAngle;
     if (glm::length(ortho) < 1e-6f) {
-        ortho = std::abs(da.x) < 0.9f ? glm::cross(da, glm::vec3(1, 0, 0)) : glm::cross(da, glm::vec3(0, 1, 0));
+        ortho =
+            std::abs(da.x) < 0.9f ? glm::cross(da, glm::vec3(1, 0, 0)) : glm::cross(da, glm::vec3(0, 1, 0));
     }
     ortho = glm::normalize(ortho);
     const float turned = angle * t;
     return (da * std::cos(turned) + ortho * std::sin(turned)) * length;
 }
 
-void MovingPoint::Start() { UpdateF = true; }
+void MovingPoint::Start() {
+    UpdateF = true;
+}
 
 void MovingPoint::Update() {
     if (!UpdateF) return;

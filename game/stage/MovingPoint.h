@@ -12,7 +12,7 @@ class UIText;
 }
 
 class MovingPoint : public engine::Component {
-public:
+  public:
     const char* TypeName() const override { return "MovingPoint"; }
 
     engine::Ref<engine::UIText> PointText;

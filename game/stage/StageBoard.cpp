@@ -39,7 +39,7 @@ std::int32_t* CellOf(std::vector<StageControl::hitrecord>& rows, std::int32_t y,
 // is worked out once per call and the parent's world place once per parent
 // (a block's cells share theirs), since every block runs these every frame.
 class Candidates {
-public:
+  public:
     Candidates(glm::vec3 hitVector, float rotate) : move_(hitVector) {
         const float rad = rotate * 3.14159265358979f / 180.0f;
         cs_ = std::cos(rad);
@@ -59,7 +59,7 @@ public:
         return p_ + r;
     }
 
-private:
+  private:
     glm::vec3 move_;
     float cs_ = 1, sn_ = 0;
     engine::GameObjectRef parent_; // none: a cell without a parent turns about the origin
@@ -81,8 +81,12 @@ bool WithinLimits(float v, float lo, float hi, float& out) {
 
 } // namespace
 
-std::int32_t StageControl::CalcIndexX(float indata) const { return CalcIndex(indata); }
-std::int32_t StageControl::CalcIndexY(float indata) const { return CalcIndex(indata); }
+std::int32_t StageControl::CalcIndexX(float indata) const {
+    return CalcIndex(indata);
+}
+std::int32_t StageControl::CalcIndexY(float indata) const {
+    return CalcIndex(indata);
+}
 
 StageControl::tAREA_ERRCODE StageControl::BoxCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate,
                                                    std::int32_t setindex) {
@@ -154,8 +158,12 @@ bool StageControl::ScreenYLimitCheck(float iny, float& outdata) const {
     return WithinLimits(iny, m_BornArea.yMin(), m_BornArea.yMax(), outdata);
 }
 
-bool StageControl::ScreenYMinCheck(float iny) const { return iny >= m_BornArea.yMin(); }
-bool StageControl::ScreenYMaxCheck(float iny) const { return iny <= m_BornArea.yMax(); }
+bool StageControl::ScreenYMinCheck(float iny) const {
+    return iny >= m_BornArea.yMin();
+}
+bool StageControl::ScreenYMaxCheck(float iny) const {
+    return iny <= m_BornArea.yMax();
+}
 
 // --- support and weight -------------------------------------------------------
 
@@ -168,8 +176,9 @@ std::vector<std::int32_t> StageControl::BoxGetDownerBlock(tHitCheck& inhitdata, 
     return NeighbourOwners(inhitdata, setindex, -1, "Abort DownerCheck X", nullptr);
 }
 
-std::vector<std::int32_t> StageControl::NeighbourOwners(const tHitCheck& inhitdata, std::int32_t setindex, float dy,
-                                                        const char* offBoardX, const char* offBoardY) {
+std::vector<std::int32_t> StageControl::NeighbourOwners(const tHitCheck& inhitdata, std::int32_t setindex,
+                                                        float dy, const char* offBoardX,
+                                                        const char* offBoardY) {
     std::vector<std::int32_t> result;
     for (const engine::GameObjectRef& cell : inhitdata.m_Positions) {
         if (!cell) continue;
@@ -188,7 +197,8 @@ std::vector<std::int32_t> StageControl::NeighbourOwners(const tHitCheck& inhitda
 }
 
 std::int32_t StageControl::WeightCheck(char16_t mine, std::int32_t otherindex) const {
-    if (otherindex < 0 || std::size_t(otherindex) >= m_BornObjects.size() || !m_BornObjects[std::size_t(otherindex)].m_Scr) {
+    if (otherindex < 0 || std::size_t(otherindex) >= m_BornObjects.size() ||
+        !m_BornObjects[std::size_t(otherindex)].m_Scr) {
         engine::Log::Error(fmt::format("StageControl: WeightCheck asked about unknown block {}", otherindex));
         return 0;
     }

@@ -50,7 +50,9 @@ void StageControl::OnDisable() {
     m_PressedSub = m_ReleasedSub = m_UpdatedSub = 0;
 }
 
-void StageControl::Start() { StartCoroutine(StageSetUp()); }
+void StageControl::Start() {
+    StartCoroutine(StageSetUp());
+}
 
 void StageControl::BuildBoard() {
     m_BoxHit.clear();
@@ -58,7 +60,8 @@ void StageControl::BuildBoard() {
     for (std::int32_t y = 0; y < tY_SIZE; ++y) {
         m_BoxHit.push_back(hitrecord{std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), -1),
                                      std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), 0)});
-        m_StockBoxHit.push_back(hitrecord{std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), -1), {}});
+        m_StockBoxHit.push_back(
+            hitrecord{std::vector<std::int32_t>(std::size_t(std::max(tX_SIZE, 0)), -1), {}});
     }
 }
 
@@ -80,7 +83,8 @@ engine::Routine StageControl::StageSetUp() {
 
     m_BornTable.clear();
     m_BornIndex = 0;
-    for (auto& t : m_NowStageData.m_Block) m_BornTable.push_back(t);
+    for (auto& t : m_NowStageData.m_Block)
+        m_BornTable.push_back(t);
     if (!m_gmr->GlobalParamTable(GameManager::ROTATE_TUTORIAL_FLAG))
         m_gmr->GlobalParamTable(GameManager::ROTATE_TUTORIAL_FLAG, false);
     SetParamInt(GameManager::STAGE_BOUNUS_POINT, 0);
@@ -103,7 +107,8 @@ engine::Routine StageControl::StageSetUp() {
 }
 
 engine::Routine StageControl::WaitFrameEnds(int count) {
-    for (int i = 0; i < count; ++i) co_await engine::EndOfFrame{};
+    for (int i = 0; i < count; ++i)
+        co_await engine::EndOfFrame{};
 }
 
 void StageControl::Update() {
@@ -122,18 +127,21 @@ void StageControl::BornPanel() {
     const engine::Template& tmpl = m_BornTable[std::size_t(m_BornIndex)];
     ++m_BornIndex;
     if (!tmpl) {
-        engine::Log::Error(fmt::format("StageControl: block template {} of the stage is empty", m_BornIndex - 1));
+        engine::Log::Error(
+            fmt::format("StageControl: block template {} of the stage is empty", m_BornIndex - 1));
         return;
     }
     engine::GameObjectRef copy = engine::Instantiate(tmpl);
 
     float x = 0;
-    for (int i = 0; i < 20; ++i) x = engine::Random::Range(m_BornArea.xMin(), m_BornArea.xMax());
+    for (int i = 0; i < 20; ++i)
+        x = engine::Random::Range(m_BornArea.xMin(), m_BornArea.xMax());
     const float y = engine::Random::Range(m_BornArea.yMin(), m_BornArea.yMax());
 
     blockbase* b = copy ? copy->GetComponent<blockbase>() : nullptr;
     if (!b) {
-        engine::Log::Error(fmt::format("StageControl: block template \"{}\" carries no blockbase", tmpl.name));
+        engine::Log::Error(
+            fmt::format("StageControl: block template \"{}\" carries no blockbase", tmpl.name));
         if (copy) engine::Destroy(copy);
         return;
     }
@@ -158,7 +166,9 @@ void StageControl::SetParamInt(const std::string& key, std::int32_t value) {
     if (m_gmr) m_gmr->GlobalParamTable(key, value);
 }
 
-bool StageControl::SystemPause() const { return m_gmr && m_gmr->m_SystemPause; }
+bool StageControl::SystemPause() const {
+    return m_gmr && m_gmr->m_SystemPause;
+}
 
 void StageControl::SetSystemPause(bool on) {
     if (m_gmr) m_gmr->m_SystemPause = on;

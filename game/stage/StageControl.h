@@ -38,7 +38,7 @@ struct Sprite;
 } // namespace engine
 
 class StageControl : public engine::Component {
-public:
+  public:
     // One spawned block.
     struct tObjectRecord {
         engine::GameObjectRef m_Node;
@@ -48,8 +48,8 @@ public:
 
     // One free area of the board found by the latest line check.
     struct tFreeAreaRecord {
-        engine::Rect rect{};                    // x = left column, y = bottom row, width, height in cells
-        engine::GameObjectRef mFreeAreaObject;  // the marker made for it
+        engine::Rect rect{};                   // x = left column, y = bottom row, width, height in cells
+        engine::GameObjectRef mFreeAreaObject; // the marker made for it
     };
 
     // One board row: cell owners (-1 = empty) and the line check's free-area marks.
@@ -172,7 +172,7 @@ public:
     // Builds both row lists (empty before) for the board size; the set-up calls it.
     void BuildBoard();
 
-private:
+  private:
     struct tLinePair {
         std::int32_t iY = 0;
         bool block = false;

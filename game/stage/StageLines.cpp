@@ -23,7 +23,8 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 bool StageControl::IsFreeCell(std::int32_t row, std::int32_t column) const {
     if (row < 0 || column < 0 || std::size_t(row) >= m_BoxHit.size()) return false;
     const hitrecord& r = m_BoxHit[std::size_t(row)];
-    if (std::size_t(column) >= r.xdata.size() || std::size_t(column) >= r.m_FreeAreaIndex.size()) return false;
+    if (std::size_t(column) >= r.xdata.size() || std::size_t(column) >= r.m_FreeAreaIndex.size())
+        return false;
     return r.xdata[std::size_t(column)] == -1 && r.m_FreeAreaIndex[std::size_t(column)] == -1;
 }
 
@@ -41,8 +42,8 @@ void StageControl::LineCheck(bool effectflag) {
     for (std::int32_t y = 0; y < rows; ++y) {
         hitrecord& row = m_BoxHit[std::size_t(y)];
         std::fill(row.m_FreeAreaIndex.begin(), row.m_FreeAreaIndex.end(), -1);
-        const std::int32_t occupied = std::int32_t(std::count_if(row.xdata.begin(), row.xdata.end(),
-                                                                 [](std::int32_t v) { return v != -1; }));
+        const std::int32_t occupied = std::int32_t(
+            std::count_if(row.xdata.begin(), row.xdata.end(), [](std::int32_t v) { return v != -1; }));
         std::vector<std::int32_t>& stock = m_StockBoxHit[std::size_t(y)].xdata;
         if (occupied == tX_SIZE) {
             bool isNew = true;
@@ -90,11 +91,13 @@ void StageControl::MarkFreeAreas() {
             const std::int32_t y = *it;
             std::int32_t k = 0;
             while (k < tX_SIZE) {
-                while (k < tX_SIZE && !IsFreeCell(y, k)) ++k;
+                while (k < tX_SIZE && !IsFreeCell(y, k))
+                    ++k;
                 if (k >= tX_SIZE) break;
                 mark(y, k) = 0;
                 std::int32_t width = 1;
-                for (std::int32_t c = k + 1; c < tX_SIZE && IsFreeCell(y, c); ++c) ++width;
+                for (std::int32_t c = k + 1; c < tX_SIZE && IsFreeCell(y, c); ++c)
+                    ++width;
                 tFreeAreaRecord area;
                 area.rect = engine::Rect{float(k), float(y), float(width), 1};
                 // Grow down while the left column stays free; the width shrinks
@@ -104,7 +107,8 @@ void StageControl::MarkFreeAreas() {
                     area.rect.y -= 1;
                     area.rect.height += 1;
                     std::int32_t count = 0;
-                    for (std::int32_t c = k; c < k + width; ++c) count += IsFreeCell(l, c) ? 1 : 0;
+                    for (std::int32_t c = k; c < k + width; ++c)
+                        count += IsFreeCell(l, c) ? 1 : 0;
                     if (count < width) width = count;
                     area.rect.width = float(width);
                 }
@@ -142,7 +146,8 @@ engine::Routine StageControl::LineEffect() {
     for (std::int32_t p : pairs) {
         if (SystemPause()) {
             // No effect while paused: pay at once, except after time-up.
-            if (!m_TimeUpFlag) SetParamInt(GameManager::STAGE_BOUNUS_POINT, ParamInt(GameManager::STAGE_BOUNUS_POINT) + 10);
+            if (!m_TimeUpFlag)
+                SetParamInt(GameManager::STAGE_BOUNUS_POINT, ParamInt(GameManager::STAGE_BOUNUS_POINT) + 10);
             continue;
         }
         auto pair = std::make_shared<tLinePair>();

@@ -57,7 +57,8 @@ engine::Routine StageControl::StartMessage() {
         const std::int32_t i = order->front();
         order->erase(order->begin());
         // Without that picture the panel shows whatever it showed before.
-        if (i >= 0 && i < pictures && mStartTutorialImage) mStartTutorialImage->sprite = m_StageTutorial[std::size_t(i)];
+        if (i >= 0 && i < pictures && mStartTutorialImage)
+            mStartTutorialImage->sprite = m_StageTutorial[std::size_t(i)];
     }
 
     auto dismissed = [this] { return !m_ActiveStartMessage; };
@@ -66,21 +67,25 @@ engine::Routine StageControl::StartMessage() {
     if (m_StartPanel) m_StartPanel->SetActive(false);
 }
 
-void StageControl::TouchStartPanel() { m_ActiveStartMessage = false; }
+void StageControl::TouchStartPanel() {
+    m_ActiveStartMessage = false;
+}
 
 void StageControl::checkAllEndBlock() {
-    const auto resting = std::count_if(m_BornObjects.begin(), m_BornObjects.end(), [](const tObjectRecord& rec) {
-        const blockbase* b = rec.m_Scr.get();
-        return b && b->m_Mode == eBlockJobMode::eMODE_FREEDOWN && b->m_Stoping;
-    });
+    const auto resting =
+        std::count_if(m_BornObjects.begin(), m_BornObjects.end(), [](const tObjectRecord& rec) {
+            const blockbase* b = rec.m_Scr.get();
+            return b && b->m_Mode == eBlockJobMode::eMODE_FREEDOWN && b->m_Stoping;
+        });
     if (std::size_t(resting) != m_BornObjects.size() || m_AllEndFlag) return;
 
     std::int32_t cline = 0;
     const std::int32_t rows = std::min(tY_SIZE, std::int32_t(m_BoxHit.size()));
     for (std::int32_t y = 0; y < rows; ++y) {
         const auto& xdata = m_BoxHit[std::size_t(y)].xdata;
-        const bool full = std::int32_t(xdata.size()) >= tX_SIZE &&
-                          std::all_of(xdata.begin(), xdata.begin() + tX_SIZE, [](std::int32_t v) { return v != -1; });
+        const bool full =
+            std::int32_t(xdata.size()) >= tX_SIZE &&
+            std::all_of(xdata.begin(), xdata.begin() + tX_SIZE, [](std::int32_t v) { return v != -1; });
         cline += full ? 1 : 0;
     }
     SetParamInt(GameManager::CLEAR_STAGE_NUMBER, ParamInt(GameManager::STAGE_NUMBER));

@@ -47,7 +47,9 @@ engine::Routine StageControl::TimeUpButtonWait() {
     if (m_TimeUpButton) m_TimeUpButton->SetActive(true);
 }
 
-void StageControl::OnClickRetry() { RequestScene("Stage02"); }
+void StageControl::OnClickRetry() {
+    RequestScene("Stage02");
+}
 
 void StageControl::OnClickNextStage() {
     AdvanceStageNumber();

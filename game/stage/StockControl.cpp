@@ -4,11 +4,19 @@
 #include "engine/physics/Collider2D.h"
 #include "game/stage/blockbase.h"
 
-StockControl::StockControl() { Expose("StopAnimation", [this] { StopAnimation(); }); }
+StockControl::StockControl() {
+    Expose("StopAnimation", [this] { StopAnimation(); });
+}
 
-void StockControl::OnTriggerEnter2D(engine::Collider2D& other) { NoticeBlock(other); }
-void StockControl::OnTriggerStay2D(engine::Collider2D& other) { NoticeBlock(other); }
-void StockControl::OnTriggerExit2D(engine::Collider2D& other) { NoticeBlock(other); }
+void StockControl::OnTriggerEnter2D(engine::Collider2D& other) {
+    NoticeBlock(other);
+}
+void StockControl::OnTriggerStay2D(engine::Collider2D& other) {
+    NoticeBlock(other);
+}
+void StockControl::OnTriggerExit2D(engine::Collider2D& other) {
+    NoticeBlock(other);
+}
 
 void StockControl::StopAnimation() {}
 

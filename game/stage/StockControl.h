@@ -6,7 +6,7 @@
 class StageControl;
 
 class StockControl : public engine::Component {
-public:
+  public:
     StockControl();
     const char* TypeName() const override { return "StockControl"; }
 
@@ -19,6 +19,6 @@ public:
     // Called by the zone's animation; nothing to do.
     void StopAnimation();
 
-private:
+  private:
     void NoticeBlock(engine::Collider2D& other);
 };

@@ -55,7 +55,8 @@ void blockbase::CollectCells() {
     for (const engine::GameObjectRef& node : VaroLib::NodeExtensions::GetChildren(*m_Center)) {
         if (node->tag != "BlockHit") continue;
         const glm::vec3 pos = node->transform().position();
-        const bool comparable = !std::isnan(pos.x) && !std::isnan(pos.y); // NaN equals nothing, not even itself
+        const bool comparable =
+            !std::isnan(pos.x) && !std::isnan(pos.y); // NaN equals nothing, not even itself
         if (comparable && !taken.insert(std::uint64_t(bits(pos.x)) << 32 | bits(pos.y)).second) continue;
         m_HitCheckData.m_Positions.push_back(node);
     }
@@ -116,19 +117,29 @@ void blockbase::SetShown(const engine::GameObjectRef& node, bool shown) {
 
 // --- alignment --------------------------------------------------------------
 
-float blockbase::alignPosX(float inpos) { return std::floor(inpos + kAlignSlack); }
-float blockbase::alignPosY(float inpos) { return std::floor(inpos + kAlignSlack); }
+float blockbase::alignPosX(float inpos) {
+    return std::floor(inpos + kAlignSlack);
+}
+float blockbase::alignPosY(float inpos) {
+    return std::floor(inpos + kAlignSlack);
+}
 
 void blockbase::alignXYpos() {
     const glm::vec3 pos = transform().position();
     transform().SetPosition({alignPosX(pos.x), alignPosY(pos.y), float(m_SortNumber * 10)});
 }
 
-bool blockbase::checkSamePosition(glm::vec3 pos1, glm::vec3 pos2) { return pos1.x == pos2.x && pos1.y == pos2.y; }
+bool blockbase::checkSamePosition(glm::vec3 pos1, glm::vec3 pos2) {
+    return pos1.x == pos2.x && pos1.y == pos2.y;
+}
 
-void blockbase::moveXpos(float inx) { MoveRoot({inx, 0, 0}); }
+void blockbase::moveXpos(float inx) {
+    MoveRoot({inx, 0, 0});
+}
 
-void blockbase::MoveRoot(glm::vec3 by) { transform().SetPosition(transform().position() + by); }
+void blockbase::MoveRoot(glm::vec3 by) {
+    transform().SetPosition(transform().position() + by);
+}
 
 // --- fall and rest ----------------------------------------------------------
 
@@ -203,5 +214,6 @@ void blockbase::DamegeLoop() {
     ++m_LoopCount;
     if (m_LoopCount < 3) return;
     m_LoopCount = 0;
-    if (m_StageControl && m_StartPosition) m_StageControl->CreateMoviePoint(m_StartPosition->transform().position(), -10);
+    if (m_StageControl && m_StartPosition)
+        m_StageControl->CreateMoviePoint(m_StartPosition->transform().position(), -10);
 }

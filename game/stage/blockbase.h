@@ -27,7 +27,7 @@ class Collider2D;
 } // namespace engine
 
 class blockbase : public engine::Component {
-public:
+  public:
     blockbase();
     const char* TypeName() const override { return "blockbase"; }
 
@@ -42,10 +42,10 @@ public:
     std::int32_t m_DownerWeightResult = 0;
     std::vector<engine::Ref<engine::SpriteRenderer>> m_SpriteRenderers; // template
     std::vector<engine::GameObjectRef> m_ScaleObjects;                  // template
-    engine::GameObjectRef m_warning;        // template
-    engine::GameObjectRef m_danger;         // template
-    engine::GameObjectRef m_RotateTutorial; // template
-    engine::Ref<engine::Animator> m_Animator; // template
+    engine::GameObjectRef m_warning;                                    // template
+    engine::GameObjectRef m_danger;                                     // template
+    engine::GameObjectRef m_RotateTutorial;                             // template
+    engine::Ref<engine::Animator> m_Animator;                           // template
     glm::vec3 m_Vector{0, -0.2f, 0};
     glm::vec3 m_StockPosition{0, 0, 0};
     glm::vec3 m_StartOffset{0, 0, 0};
@@ -103,7 +103,7 @@ public:
     bool scaleUpRunning() const;
     bool scaleDownRunning() const;
 
-private:
+  private:
     void CollectCells();
     void ReadWeight();
     void RecomputeOverload();

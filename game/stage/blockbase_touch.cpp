@@ -12,10 +12,12 @@
 #include <cmath>
 
 namespace {
-constexpr float kMoveSlack = 0.0001f;  // a finger just short of a whole unit still counts
+constexpr float kMoveSlack = 0.0001f; // a finger just short of a whole unit still counts
 constexpr float kLengthSlack = 0.00001f;
 
-float LengthXY(glm::vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float LengthXY(glm::vec3 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 } // namespace
 
 // --- pick, drag, drop -------------------------------------------------------
@@ -43,7 +45,8 @@ void blockbase::TouchMoveUpdate(glm::vec2 NewPos) {
     stage.BoxUpdate(m_HitCheckData, still, 0, -1);
     if (stage.BoxAreaCheck(m_HitCheckData, d, 0)) {
         // Over the board: whole cells, and only to free places.
-        const bool free = stage.BoxCheck(m_HitCheckData, d, 0, m_EntryIndex) == StageControl::tAREA_ERRCODE::ERRCODE_NONE;
+        const bool free =
+            stage.BoxCheck(m_HitCheckData, d, 0, m_EntryIndex) == StageControl::tAREA_ERRCODE::ERRCODE_NONE;
         if (free && movesizecheck(d)) {
             stage.BoxUpdate(m_HitCheckData, d, 0, m_EntryIndex);
             MoveRoot(d);
@@ -106,7 +109,9 @@ void blockbase::TouchMoveEnd() {
     SetShown(m_RotateTutorial, false);
 }
 
-bool blockbase::movesizecheck(glm::vec3 nextVector) const { return LengthXY(nextVector) + kLengthSlack >= 1; }
+bool blockbase::movesizecheck(glm::vec3 nextVector) const {
+    return LengthXY(nextVector) + kLengthSlack >= 1;
+}
 
 // --- quarter turn -------------------------------------------------------------
 
@@ -114,7 +119,8 @@ void blockbase::TouchRotate() {
     if (m_StageControl && m_Center) {
         StageControl& stage = *m_StageControl;
         const glm::vec3 still{0, 0, 0};
-        if (stage.BoxCheck(m_HitCheckData, still, 90, m_EntryIndex) == StageControl::tAREA_ERRCODE::ERRCODE_NONE) {
+        if (stage.BoxCheck(m_HitCheckData, still, 90, m_EntryIndex) ==
+            StageControl::tAREA_ERRCODE::ERRCODE_NONE) {
             stage.BoxUpdate(m_HitCheckData, still, 0, -1);
             stage.BoxUpdate(m_HitCheckData, still, 90, m_EntryIndex);
             // Kept within [0, 360) so that four turns give back the starting angle exactly.
@@ -162,7 +168,9 @@ void blockbase::FrameAllOff() {
 
 // --- scale animation --------------------------------------------------------------
 
-bool blockbase::scaleUpRunning() const { return bool(m_ScaleUp) && engine::World::current().IsRunning(m_ScaleUp); }
+bool blockbase::scaleUpRunning() const {
+    return bool(m_ScaleUp) && engine::World::current().IsRunning(m_ScaleUp);
+}
 bool blockbase::scaleDownRunning() const {
     return bool(m_ScaleDown) && engine::World::current().IsRunning(m_ScaleDown);
 }

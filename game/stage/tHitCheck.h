@@ -7,5 +7,5 @@
 
 struct tHitCheck {
     std::vector<engine::GameObjectRef> m_Positions; // cell nodes, in collection order
-    std::vector<std::int32_t> m_HitNumbers;          // positions in m_Positions that collided
+    std::vector<std::int32_t> m_HitNumbers;         // positions in m_Positions that collided
 };

@@ -17,7 +17,8 @@ void* RunBandThread(void* arg) noexcept {
 BandThread::BandThread(std::function<void()> run) {
     auto owned = std::make_unique<std::function<void()>>(std::move(run));
     pthread_attr_t attr;
-    if (int e = pthread_attr_init(&attr); e != 0) throw std::system_error(e, std::generic_category(), "thread attributes");
+    if (int e = pthread_attr_init(&attr); e != 0)
+        throw std::system_error(e, std::generic_category(), "thread attributes");
     (void)pthread_attr_setstacksize(&attr, kStackBytes); // refused: the default size, nothing worse
     const int e = pthread_create(&thread_, &attr, RunBandThread, owned.get());
     pthread_attr_destroy(&attr);
@@ -26,7 +27,9 @@ BandThread::BandThread(std::function<void()> run) {
     joinable_ = true;
 }
 
-BandThread::BandThread(BandThread&& other) noexcept : thread_(other.thread_), joinable_(other.joinable_) { other.joinable_ = false; }
+BandThread::BandThread(BandThread&& other) noexcept : thread_(other.thread_), joinable_(other.joinable_) {
+    other.joinable_ = false;
+}
 
 BandThread::~BandThread() {
     if (joinable_) pthread_join(thread_, nullptr);

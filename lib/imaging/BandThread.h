@@ -11,7 +11,7 @@
 namespace VaroLib {
 
 class BandThread {
-public:
+  public:
     // Runs `run` on a new thread; throws std::system_error when none can be
     // had. `run` must not throw (as with std::thread, that ends the program).
     explicit BandThread(std::function<void()> run);
@@ -24,7 +24,7 @@ public:
     // Enough for the band routines, which keep their rows on the heap.
     static constexpr std::size_t kStackBytes = std::size_t(512) << 10;
 
-private:
+  private:
     pthread_t thread_{};
     bool joinable_ = false;
 };

@@ -11,13 +11,16 @@ namespace VaroLib {
 
 EdgeDetection::Texels EdgeDetection::GrayConvert(const Texels& in_image) {
     Texels out(in_image.size());
-    for (std::size_t i = 0; i < in_image.size(); ++i) out[i] = (in_image[i] >> 24) != 0 ? 0xFFFFFFFFu : 0u;
+    for (std::size_t i = 0; i < in_image.size(); ++i)
+        out[i] = (in_image[i] >> 24) != 0 ? 0xFFFFFFFFu : 0u;
     return out;
 }
 
 namespace {
 
-constexpr std::uint32_t Painted(std::uint32_t texel) { return (texel >> 24) != 0 ? 0xFFFFFFFFu : 0xFF000000u; }
+constexpr std::uint32_t Painted(std::uint32_t texel) {
+    return (texel >> 24) != 0 ? 0xFFFFFFFFu : 0xFF000000u;
+}
 
 // Walks the input and yields painted texels, so the result vector is built
 // from them in one pass instead of being zeroed first and written again.
@@ -32,12 +35,32 @@ struct PaintedTexels {
 
     std::uint32_t operator*() const { return Painted(*at); }
     std::uint32_t operator[](difference_type i) const { return Painted(at[i]); }
-    PaintedTexels& operator++() { ++at; return *this; }
-    PaintedTexels operator++(int) { PaintedTexels old = *this; ++at; return old; }
-    PaintedTexels& operator--() { --at; return *this; }
-    PaintedTexels operator--(int) { PaintedTexels old = *this; --at; return old; }
-    PaintedTexels& operator+=(difference_type n) { at += n; return *this; }
-    PaintedTexels& operator-=(difference_type n) { at -= n; return *this; }
+    PaintedTexels& operator++() {
+        ++at;
+        return *this;
+    }
+    PaintedTexels operator++(int) {
+        PaintedTexels old = *this;
+        ++at;
+        return old;
+    }
+    PaintedTexels& operator--() {
+        --at;
+        return *this;
+    }
+    PaintedTexels operator--(int) {
+        PaintedTexels old = *this;
+        --at;
+        return old;
+    }
+    PaintedTexels& operator+=(difference_type n) {
+        at += n;
+        return *this;
+    }
+    PaintedTexels& operator-=(difference_type n) {
+        at -= n;
+        return *this;
+    }
     friend PaintedTexels operator+(PaintedTexels p, difference_type n) { return p += n; }
     friend PaintedTexels operator+(difference_type n, PaintedTexels p) { return p += n; }
     friend PaintedTexels operator-(PaintedTexels p, difference_type n) { return p -= n; }
@@ -58,7 +81,8 @@ EdgeDetection::Texels EdgeDetection::SolelFilter(const Texels& in_image, int in_
     if (in_width <= 0 || in_height <= 0) return Texels(in_image.size(), 0);
     const std::size_t w = std::size_t(in_width), h = std::size_t(in_height);
     if (w * h > in_image.size()) {
-        engine::Log::Error(fmt::format("EdgeDetection: {} x {} texels do not fit in a picture of {}", w, h, in_image.size()));
+        engine::Log::Error(fmt::format("EdgeDetection: {} x {} texels do not fit in a picture of {}", w, h,
+                                       in_image.size()));
         return Texels(in_image.size(), 0);
     }
     const PaintedTexels first{in_image.data()};

@@ -12,7 +12,7 @@
 namespace VaroLib {
 
 class EdgeDetection {
-public:
+  public:
     using Texels = std::vector<std::uint32_t>; // 0xAABBGGRR
 
     // An opaque grey picture of the same length: the mask's response to
@@ -28,13 +28,14 @@ public:
     using Mask = std::array<std::array<int, 3>, 3>;
     static constexpr Mask kSharpen{{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}};
 
-private:
+  private:
     // The mask's response at one texel whose 3 x 3 neighbourhood (bit dx * 3 + dy
     // set for a texel of 255) is given; a missing neighbour is a clear one.
     static constexpr std::uint8_t ImageProcessingForMask(const Mask& k, unsigned neighbourhood) {
         int sum = 0;
         for (int dx = 0; dx < 3; ++dx)
-            for (int dy = 0; dy < 3; ++dy) sum += (neighbourhood >> (dx * 3 + dy) & 1u) ? k[dx][dy] * 255 : 0;
+            for (int dy = 0; dy < 3; ++dy)
+                sum += (neighbourhood >> (dx * 3 + dy) & 1u) ? k[dx][dy] * 255 : 0;
         return ConvertBytetoInt(sum);
     }
     // True when, over binarised pictures, the mask answers every texel with the
@@ -45,7 +46,9 @@ private:
             if (ImageProcessingForMask(k, n) != ((n >> 4 & 1u) ? 255 : 0)) return false;
         return true;
     }
-    static constexpr std::uint8_t ConvertBytetoInt(int num) { return std::uint8_t(num > 255 ? 255 : num < 0 ? 0 : num); }
+    static constexpr std::uint8_t ConvertBytetoInt(int num) {
+        return std::uint8_t(num > 255 ? 255 : num < 0 ? 0 : num);
+    }
 };
 
 } // namespace VaroLib

@@ -20,7 +20,9 @@ PixAccess::PixAccess() {
     Expose("OnClickCut", [this] { OnClickCut(); });
 }
 
-engine::SpriteRenderer* PixAccess::Renderer() const { return gameObject().GetComponent<engine::SpriteRenderer>(); }
+engine::SpriteRenderer* PixAccess::Renderer() const {
+    return gameObject().GetComponent<engine::SpriteRenderer>();
+}
 
 void PixAccess::ShowWaitPanel(bool on) {
     if (engine::GameObject* panel = m_WaitPanel.get()) panel->SetActive(on);
@@ -39,11 +41,14 @@ bool PixAccess::TakeSourcePicture() {
     const bool square = source && source->width > 0 && source->width == source->height &&
                         source->texels.size() == std::size_t(source->width) * std::size_t(source->height);
     if (!source || !source->readable || !square) {
-        const std::string what = !source ? "none" : fmt::format("'{}' {}x{}{}", source->name, source->width,
-                                                                  source->height, source->readable ? "" : ", not readable");
-        engine::Log::Error(fmt::format("PixAccess on '{}': the pad needs a readable, square picture on the object's "
-                                       "sprite renderer (found {}); drawing is off",
-                                       gameObject().name, what));
+        const std::string what = !source
+                                     ? "none"
+                                     : fmt::format("'{}' {}x{}{}", source->name, source->width,
+                                                   source->height, source->readable ? "" : ", not readable");
+        engine::Log::Error(
+            fmt::format("PixAccess on '{}': the pad needs a readable, square picture on the object's "
+                        "sprite renderer (found {}); drawing is off",
+                        gameObject().name, what));
         return false;
     }
     buffer.resize(source->texels.size());
@@ -70,7 +75,8 @@ void PixAccess::OnDisable() {
 
 void PixAccess::OnTransformStarted(Gesture& sender) {
     engine::Log::Info("Draw Touchを開始した");
-    getGesture = sender.gameObject().CompareTag("DrawPlane") ? engine::Ref<Gesture>(&sender) : engine::Ref<Gesture>();
+    getGesture =
+        sender.gameObject().CompareTag("DrawPlane") ? engine::Ref<Gesture>(&sender) : engine::Ref<Gesture>();
 }
 
 void PixAccess::OnTransformed(Gesture& sender) {
@@ -87,7 +93,8 @@ void PixAccess::OnTransformed(Gesture& sender) {
     engine::RaycastHit front;
     const engine::Ray ray = engine::Physics3D::ScreenPointToRay(*cam, {screen.x, screen.y});
     if (engine::Physics3D::Raycast(ray, front, kRayLength))
-        if (engine::Collider3D* c = front.collider.get(); c && !c->gameObject().CompareTag("DrawPlane")) getGesture = {};
+        if (engine::Collider3D* c = front.collider.get(); c && !c->gameObject().CompareTag("DrawPlane"))
+            getGesture = {};
 }
 
 void PixAccess::OnTransformCompleted(Gesture&) {

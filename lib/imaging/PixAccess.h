@@ -18,7 +18,7 @@ class SpriteRenderer;
 }
 
 class PixAccess : public engine::Component {
-public:
+  public:
     struct Color32 {
         std::uint8_t r, g, b, a;
         bool operator==(const Color32&) const = default;
@@ -58,7 +58,7 @@ public:
     bool ready() const { return ready_; }
     int size() const { return int(eXYSIZE); }
 
-private:
+  private:
     void OnTransformStarted(engine::Gesture& sender);
     void OnTransformed(engine::Gesture& sender);
     void OnTransformCompleted(engine::Gesture& sender);

@@ -27,6 +27,7 @@ bool PixAccess::DrawLine(glm::vec2 oldpos, glm::vec2 newpos) {
     if (!(m >= kStampStep)) return false; // also refuses a length that is not a number
     if (!std::isfinite(m)) return false;  // an endless line stamps nothing rather than forever
     const glm::vec2 u = d / m;
-    for (float a = 0; a < m; a += kStampStep) Draw(oldpos + a * u);
+    for (float a = 0; a < m; a += kStampStep)
+        Draw(oldpos + a * u);
     return true;
 }

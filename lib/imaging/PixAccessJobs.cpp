@@ -83,8 +83,10 @@ void PixAccess::CutOutside() {
         Color32* row = &buffer[std::size_t(y) * stride];
         for (int x = 0; x < n; ++x) {
             if (!open[std::size_t(x)] || y < stop[std::size_t(x)]) continue;
-            if (row[x].a == kOutlineAlpha) open[std::size_t(x)] = 0;
-            else row[x].a = 0;
+            if (row[x].a == kOutlineAlpha)
+                open[std::size_t(x)] = 0;
+            else
+                row[x].a = 0;
         }
     }
 }

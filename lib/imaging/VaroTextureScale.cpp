@@ -21,15 +21,17 @@ std::string Refusal(const engine::Texture& tex, int newWidth, int newHeight, boo
     const std::int64_t sourceTexels = std::int64_t(tex.width) * tex.height;
     if (!tex.readable) return fmt::format("texture '{}' is not readable", tex.name);
     if (tex.width < 1 || tex.height < 1 || std::size_t(sourceTexels) != tex.texels.size())
-        return fmt::format("texture '{}' has no texels to scale ({} x {}, {} texels)", tex.name, tex.width, tex.height,
-                           tex.texels.size());
-    if (newWidth < 1 || newHeight < 1 || newWidth > VaroTextureScale::kMaxSide || newHeight > VaroTextureScale::kMaxSide ||
+        return fmt::format("texture '{}' has no texels to scale ({} x {}, {} texels)", tex.name, tex.width,
+                           tex.height, tex.texels.size());
+    if (newWidth < 1 || newHeight < 1 || newWidth > VaroTextureScale::kMaxSide ||
+        newHeight > VaroTextureScale::kMaxSide ||
         std::int64_t(newWidth) * newHeight > VaroTextureScale::kMaxTexels)
-        return fmt::format("cannot scale texture '{}' to {} x {}: each side must be 1 to {} and the whole at most {} texels",
-                           tex.name, newWidth, newHeight, VaroTextureScale::kMaxSide, VaroTextureScale::kMaxTexels);
+        return fmt::format(
+            "cannot scale texture '{}' to {} x {}: each side must be 1 to {} and the whole at most {} texels",
+            tex.name, newWidth, newHeight, VaroTextureScale::kMaxSide, VaroTextureScale::kMaxTexels);
     if (!useBilinear && sourceTexels > VaroTextureScale::kMaxPointSourceTexels)
-        return fmt::format("texture '{}' has {} texels, more than point scaling can address ({})", tex.name, sourceTexels,
-                           VaroTextureScale::kMaxPointSourceTexels);
+        return fmt::format("texture '{}' has {} texels, more than point scaling can address ({})", tex.name,
+                           sourceTexels, VaroTextureScale::kMaxPointSourceTexels);
     return {};
 }
 
@@ -57,8 +59,10 @@ bool VaroTextureScale::Bilinear(engine::Texture& tex, int newWidth, int newHeigh
     return false;
 }
 
-VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h, int newWidth, int newHeight) {
-    if (w < 1 || h < 1 || newWidth < 1 || newHeight < 1) throw std::invalid_argument("VaroTextureScale: sizes must be at least 1");
+VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h, int newWidth,
+                                                     int newHeight) {
+    if (w < 1 || h < 1 || newWidth < 1 || newHeight < 1)
+        throw std::invalid_argument("VaroTextureScale: sizes must be at least 1");
     ScaleJob job;
     job.bilinear = bilinear;
     job.w = w;
@@ -86,7 +90,8 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
         job.ratioX = float(w) / float(newWidth);
         job.ratioY = float(h) / float(newHeight);
         job.columnX.resize(newWidth);
-        for (int x = 0; x < newWidth; ++x) job.columnX[x] = job.ratioX * float(x);
+        for (int x = 0; x < newWidth; ++x)
+            job.columnX[x] = job.ratioX * float(x);
     }
     return job;
 }
@@ -99,7 +104,8 @@ void VaroTextureScale::RunJob(const ScaleJob& job, int processors) {
         RunBands(plan, [&job](ThreadData band) { PointScale(job, band); });
 }
 
-bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear, std::string& error) {
+bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear,
+                                     std::string& error) {
     error = Refusal(tex, newWidth, newHeight, useBilinear);
     if (!error.empty()) return false;
     try {
@@ -116,7 +122,8 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         tex.Apply();
         return true;
     } catch (const std::bad_alloc&) {
-        error = fmt::format("not enough memory to scale texture '{}' to {} x {}", tex.name, newWidth, newHeight);
+        error =
+            fmt::format("not enough memory to scale texture '{}' to {} x {}", tex.name, newWidth, newHeight);
     } catch (const std::exception& e) {
         error = fmt::format("scaling texture '{}' failed: {}", tex.name, e.what());
     }
@@ -130,12 +137,15 @@ int VaroTextureScale::ProcessorCount() {
 #else
 #if defined(__linux__)
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set)); // honours taskset and cgroups' cpusets
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set)); // honours taskset and cgroups' cpusets
 #endif
     return std::max(1, int(std::thread::hardware_concurrency()));
 #endif
 }
 
-void VaroTextureScale::SetProcessorCount(int n) { processorOverride.store(std::max(0, n), std::memory_order_relaxed); }
+void VaroTextureScale::SetProcessorCount(int n) {
+    processorOverride.store(std::max(0, n), std::memory_order_relaxed);
+}
 
 } // namespace VaroLib

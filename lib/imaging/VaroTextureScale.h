@@ -15,7 +15,7 @@
 namespace VaroLib {
 
 class VaroTextureScale {
-public:
+  public:
     VaroTextureScale() = default;
 
     // Limits of a call: larger sizes are refused and leave the texture as it was.
@@ -90,8 +90,9 @@ public:
     static int ProcessorCount();
     static void SetProcessorCount(int n);
 
-private:
-    static bool ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear, std::string& error);
+  private:
+    static bool ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear,
+                              std::string& error);
 };
 
 } // namespace VaroLib

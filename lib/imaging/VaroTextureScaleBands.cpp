@@ -1,7 +1,7 @@
 // Splitting the destination rows into bands and running them on threads that
 // live only for one call.
-#include "lib/imaging/VaroTextureScale.h"
 #include "lib/imaging/BandThread.h"
+#include "lib/imaging/VaroTextureScale.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,7 +16,8 @@ VaroTextureScale::BandPlan VaroTextureScale::PlanBands(int rows, int processors)
         return plan;
     }
     const int slice = rows / cores;
-    for (int k = 0; k < cores - 1; ++k) plan.workers.emplace_back(k * slice, (k + 1) * slice);
+    for (int k = 0; k < cores - 1; ++k)
+        plan.workers.emplace_back(k * slice, (k + 1) * slice);
     plan.caller = ThreadData((cores - 1) * slice, rows); // takes the rows the division leaves over
     return plan;
 }

@@ -26,18 +26,19 @@ using Rgba = float __attribute__((vector_size(16)));  // one colour, r g b a
 using Rgba2 = float __attribute__((vector_size(32))); // two colours side by side
 
 // c1 + (c2 - c1) x value per channel, nothing clamped.
-template <class V, class T>
-VAROLIB_INLINE V ColorLerpUnclamped(V c1, V c2, T value) { return c1 + (c2 - c1) * value; }
+template <class V, class T> VAROLIB_INLINE V ColorLerpUnclamped(V c1, V c2, T value) {
+    return c1 + (c2 - c1) * value;
+}
 
-template <class V>
-VAROLIB_INLINE V LoadAt(const void* p) {
+template <class V> VAROLIB_INLINE V LoadAt(const void* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-template <class V>
-VAROLIB_INLINE void StoreAt(void* p, V v) { std::memcpy(p, &v, sizeof v); }
+template <class V> VAROLIB_INLINE void StoreAt(void* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 // ---- stores -------------------------------------------------------------
 // A destination larger than the caches is written past them (non-temporal
@@ -58,13 +59,16 @@ VAROLIB_INLINE void Put(std::uint32_t* p, std::uint32_t v, bool stream) {
 
 VAROLIB_INLINE void Put(engine::Color* p, Rgba v, bool stream) {
 #if defined(__SSE2__)
-    if (stream && reinterpret_cast<std::uintptr_t>(p) % 16 == 0) return _mm_stream_ps(reinterpret_cast<float*>(p), __m128(v));
+    if (stream && reinterpret_cast<std::uintptr_t>(p) % 16 == 0)
+        return _mm_stream_ps(reinterpret_cast<float*>(p), __m128(v));
 #endif
     (void)stream;
     StoreAt(p, v);
 }
 
-VAROLIB_INLINE void Put(engine::Color* p, const engine::Color& c, bool stream) { Put(p, LoadAt<Rgba>(&c), stream); }
+VAROLIB_INLINE void Put(engine::Color* p, const engine::Color& c, bool stream) {
+    Put(p, LoadAt<Rgba>(&c), stream);
+}
 
 VAROLIB_INLINE void EndStores(bool stream) {
 #if defined(__SSE2__)
@@ -76,11 +80,14 @@ VAROLIB_INLINE void EndStores(bool stream) {
 // Each channel clamped to 0..1 and rounded to the nearest byte, as engine::ChannelByte.
 VAROLIB_INLINE std::uint32_t Pack(Rgba v) {
     std::uint32_t t = 0;
-    for (int i = 0; i < 4; ++i) t |= std::uint32_t(engine::ChannelByte(v[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        t |= std::uint32_t(engine::ChannelByte(v[i])) << (8 * i);
     return t;
 }
 
-VAROLIB_INLINE void Put(std::uint32_t* p, Rgba v, bool stream) { Put(p, Pack(v), stream); }
+VAROLIB_INLINE void Put(std::uint32_t* p, Rgba v, bool stream) {
+    Put(p, Pack(v), stream);
+}
 
 #if defined(__SSE2__)
 // ChannelByte's steps (clamp, x 255, + 0.5, truncate) on the four channels of a colour.
@@ -99,7 +106,9 @@ VAROLIB_INLINE void Put2(engine::Color* p, Rgba2 c, bool stream) {
 
 VAROLIB_INLINE void Put2(std::uint32_t* p, Rgba2 c, bool stream) {
 #if defined(__SSE2__)
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(Bytes(Rgba{c[0], c[1], c[2], c[3]}), Bytes(Rgba{c[4], c[5], c[6], c[7]})), _mm_setzero_si128());
+    const __m128i packed = _mm_packus_epi16(
+        _mm_packs_epi32(Bytes(Rgba{c[0], c[1], c[2], c[3]}), Bytes(Rgba{c[4], c[5], c[6], c[7]})),
+        _mm_setzero_si128());
     if (!stream) return _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
     Put(p, std::uint32_t(_mm_cvtsi128_si32(packed)), true);
     Put(p + 1, std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))), true);
@@ -124,11 +133,13 @@ VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int 
         for (; y < end; ++y) {
             const float r = rowStart(y);
             if (r != made)
-                for (int x = 0; x < job.w2; ++x) row[x] = src[std::min(int(columnX[x] + r), last)];
+                for (int x = 0; x < job.w2; ++x)
+                    row[x] = src[std::min(int(columnX[x] + r), last)];
             made = r;
             Texel* out = dst + std::size_t(y) * job.w2;
             if (stream)
-                for (int x = 0; x < job.w2; ++x) Put(out + x, row[x], true);
+                for (int x = 0; x < job.w2; ++x)
+                    Put(out + x, row[x], true);
             else
                 std::memcpy(out, row.data(), row.size() * sizeof(Texel));
         }
@@ -145,16 +156,21 @@ VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int 
     for (; y < end; ++y) {
         const float r = rowStart(y);
         Texel* out = dst + std::size_t(y) * job.w2;
-        for (int x = 0; x < job.w2; ++x) Put(out + x, src[std::min(int(columnX[x] + r), last)], stream);
+        for (int x = 0; x < job.w2; ++x)
+            Put(out + x, src[std::min(int(columnX[x] + r), last)], stream);
     }
     EndStores(stream);
 }
 
 VAROLIB_VECTOR_CLONES
-void PointRows8(const Job& job, int start, int end) { PointRows(job, job.texels, job.newTexels, start, end); }
+void PointRows8(const Job& job, int start, int end) {
+    PointRows(job, job.texels, job.newTexels, start, end);
+}
 
 VAROLIB_VECTOR_CLONES
-void PointRowsFloat(const Job& job, int start, int end) { PointRows(job, job.texColors, job.newColors, start, end); }
+void PointRowsFloat(const Job& job, int start, int end) {
+    PointRows(job, job.texColors, job.newColors, start, end);
+}
 
 // ---- bilinear -----------------------------------------------------------
 
@@ -169,8 +185,7 @@ struct BlendedRows {
 
 // Blends `count` (1 or 2) source rows in one pass: two rows read side by side
 // keep more of the memory's bandwidth busy than one after the other.
-template <int count>
-VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* const* out) {
+template <int count> VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* const* out) {
     const int* left = job.left.data();
     const float* xLerp = job.xLerp.data();
     int x = 0;
@@ -191,7 +206,8 @@ VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* cons
     }
     const int* right = job.right.data();
     for (; x < job.w2; ++x)
-        for (int r = 0; r < count; ++r) out[r][x] = ColorLerpUnclamped(src[r][left[x]], src[r][right[x]], xLerp[x]);
+        for (int r = 0; r < count; ++r)
+            out[r][x] = ColorLerpUnclamped(src[r][left[x]], src[r][right[x]], xLerp[x]);
 }
 
 VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
@@ -199,13 +215,16 @@ VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
     const Rgba2 k255 = {255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f};
     const Bytes2 shifts = {0, 8, 16, 24, 0, 8, 16, 24};
     int x = 0;
-    for (; x + 2 <= w; x += 2) { // two texels a step; divided, not multiplied by 1/255: the same bits as byte / 255
+    for (; x + 2 <= w;
+         x += 2) { // two texels a step; divided, not multiplied by 1/255: the same bits as byte / 255
         const std::int32_t a = std::int32_t(texels[x]), b = std::int32_t(texels[x + 1]);
         const Bytes2 t = {a, a, a, a, b, b, b, b};
-        const Bytes2 channels = std::int32_t(0xFF) & __builtin_convertvector(
-                                    __builtin_convertvector(t, std::uint32_t __attribute__((vector_size(32)))) >>
-                                        __builtin_convertvector(shifts, std::uint32_t __attribute__((vector_size(32)))),
-                                    Bytes2);
+        const Bytes2 channels =
+            std::int32_t(0xFF) &
+            __builtin_convertvector(
+                __builtin_convertvector(t, std::uint32_t __attribute__((vector_size(32)))) >>
+                    __builtin_convertvector(shifts, std::uint32_t __attribute__((vector_size(32)))),
+                Bytes2);
         StoreAt(out + x, __builtin_convertvector(channels, Rgba2) / k255);
     }
     for (; x < w; ++x) {
@@ -221,11 +240,14 @@ VAROLIB_INLINE const Rgba* SourceRow(const Job& job, BlendedRows& cache, int y, 
     return cache.converted[buffer].data();
 }
 
-VAROLIB_INLINE int SlotOf(const BlendedRows& cache, int y) { return cache.source[0] == y ? 0 : cache.source[1] == y ? 1 : -1; }
+VAROLIB_INLINE int SlotOf(const BlendedRows& cache, int y) {
+    return cache.source[0] == y ? 0 : cache.source[1] == y ? 1 : -1;
+}
 
 // Makes sure the blended rows of source rows `top` and `bottom` are in the
 // cache, blending what is missing; returns their slots.
-VAROLIB_INLINE void Blend(const Job& job, BlendedRows& cache, int top, int bottom, int& topSlot, int& bottomSlot) {
+VAROLIB_INLINE void Blend(const Job& job, BlendedRows& cache, int top, int bottom, int& topSlot,
+                          int& bottomSlot) {
     topSlot = SlotOf(cache, top);
     bottomSlot = SlotOf(cache, bottom);
     if (topSlot < 0 && bottomSlot < 0 && top != bottom) {
@@ -253,16 +275,19 @@ VAROLIB_INLINE void Blend(const Job& job, BlendedRows& cache, int top, int botto
 }
 
 // Destination row = top + (bottom - top) x yLerp, as float colours.
-VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, engine::Color* out, bool stream) {
+VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, engine::Color* out,
+                              bool stream) {
     int x = 0;
     if (!stream)
         for (; x + 2 <= n; x += 2)
             StoreAt(out + x, ColorLerpUnclamped(LoadAt<Rgba2>(top + x), LoadAt<Rgba2>(bottom + x), yLerp));
-    for (; x < n; ++x) Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
+    for (; x < n; ++x)
+        Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
 }
 
 // The same, packed into 8-bit texels.
-VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, std::uint32_t* out, bool stream) {
+VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, std::uint32_t* out,
+                              bool stream) {
     int x = 0;
 #if defined(__SSE2__)
     auto bytes = [&](int i) { return Bytes(ColorLerpUnclamped(top[i], bottom[i], yLerp)); };
@@ -270,21 +295,24 @@ VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, 
         for (; x < n && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
             Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), true);
     for (; x + 4 <= n; x += 4) {
-        const __m128i texels = _mm_packus_epi16(_mm_packs_epi32(bytes(x), bytes(x + 1)), _mm_packs_epi32(bytes(x + 2), bytes(x + 3)));
+        const __m128i texels = _mm_packus_epi16(_mm_packs_epi32(bytes(x), bytes(x + 1)),
+                                                _mm_packs_epi32(bytes(x + 2), bytes(x + 3)));
         if (stream)
             _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), texels);
         else
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), texels);
     }
 #endif
-    for (; x < n; ++x) Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
+    for (; x < n; ++x)
+        Put(out + x, ColorLerpUnclamped(top[x], bottom[x], yLerp), stream);
 }
 
 // A destination row straight from two source rows that no other row of the
 // band shares (downscaling): the same three blends per texel, with no blended
 // rows written aside and read back.
 template <class Texel>
-VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* bottom, float yLerp, Texel* out, bool stream) {
+VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* bottom, float yLerp, Texel* out,
+                              bool stream) {
     const int* left = job.left.data();
     const float* xLerp = job.xLerp.data();
     const float* s0 = reinterpret_cast<const float*>(top);
@@ -300,10 +328,12 @@ VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* botto
         }
         const Rgba2 p0 = LoadAt<Rgba2>(s0 + i), q0 = LoadAt<Rgba2>(s0 + j);
         const Rgba2 p1 = LoadAt<Rgba2>(s1 + i), q1 = LoadAt<Rgba2>(s1 + j);
-        const Rgba2 upper = ColorLerpUnclamped(__builtin_shufflevector(p0, q0, 0, 1, 2, 3, 8, 9, 10, 11),
-                                               __builtin_shufflevector(p0, q0, 4, 5, 6, 7, 12, 13, 14, 15), t);
-        const Rgba2 lower = ColorLerpUnclamped(__builtin_shufflevector(p1, q1, 0, 1, 2, 3, 8, 9, 10, 11),
-                                               __builtin_shufflevector(p1, q1, 4, 5, 6, 7, 12, 13, 14, 15), t);
+        const Rgba2 upper =
+            ColorLerpUnclamped(__builtin_shufflevector(p0, q0, 0, 1, 2, 3, 8, 9, 10, 11),
+                               __builtin_shufflevector(p0, q0, 4, 5, 6, 7, 12, 13, 14, 15), t);
+        const Rgba2 lower =
+            ColorLerpUnclamped(__builtin_shufflevector(p1, q1, 0, 1, 2, 3, 8, 9, 10, 11),
+                               __builtin_shufflevector(p1, q1, 4, 5, 6, 7, 12, 13, 14, 15), t);
         Put2(out + x, ColorLerpUnclamped(upper, lower, yLerp), stream);
     }
     const int* right = job.right.data();
@@ -314,41 +344,51 @@ VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* botto
     }
 }
 
-template <class Texel>
-VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end) {
+template <class Texel> VAROLIB_INLINE void BilinearRows(const Job& job, Texel* dst, int start, int end) {
     const bool stream = Streams(job, sizeof(Texel));
     BlendedRows cache;
-    for (auto& row : cache.rows) row.resize(std::size_t(job.w2) + 1);
+    for (auto& row : cache.rows)
+        row.resize(std::size_t(job.w2) + 1);
     if (!job.texColors)
-        for (auto& row : cache.converted) row.resize(std::size_t(job.w) + 1);
+        for (auto& row : cache.converted)
+            row.resize(std::size_t(job.w) + 1);
     for (int y = start; y < end; ++y) {
         const float sy = job.ratioY * float(y);
         const int yFloor = int(std::floor(sy));
         const float yLerp = sy - float(yFloor);
         const int below = std::min(yFloor + 1, job.h - 1); // the last row is its own lower neighbour
-        if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 && SlotOf(cache, below) < 0) {
-            DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp, dst + std::size_t(y) * job.w2,
-                      stream);
+        if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 &&
+            SlotOf(cache, below) < 0) {
+            DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp,
+                      dst + std::size_t(y) * job.w2, stream);
             continue;
         }
         int top = 0, bottom = 0;
         Blend(job, cache, yFloor, below, top, bottom);
-        FinishRow(cache.rows[top].data(), cache.rows[bottom].data(), yLerp, job.w2, dst + std::size_t(y) * job.w2, stream);
+        FinishRow(cache.rows[top].data(), cache.rows[bottom].data(), yLerp, job.w2,
+                  dst + std::size_t(y) * job.w2, stream);
     }
     EndStores(stream);
 }
 
 VAROLIB_VECTOR_CLONES
-void BilinearRows8(const Job& job, int start, int end) { BilinearRows(job, job.newTexels, start, end); }
+void BilinearRows8(const Job& job, int start, int end) {
+    BilinearRows(job, job.newTexels, start, end);
+}
 
 VAROLIB_VECTOR_CLONES
-void BilinearRowsFloat(const Job& job, int start, int end) { BilinearRows(job, job.newColors, start, end); }
+void BilinearRowsFloat(const Job& job, int start, int end) {
+    BilinearRows(job, job.newColors, start, end);
+}
 
 void CheckJob(const Job& job, VaroTextureScale::ThreadData band) {
     const bool eightBit = job.texels && job.newTexels && !job.texColors && !job.newColors;
     const bool floats = job.texColors && job.newColors && !job.texels && !job.newTexels;
-    if (!eightBit && !floats) throw std::invalid_argument("VaroTextureScale: a job reads and writes either 8-bit texels or float colours");
-    if (band.start < 0 || band.end > job.h2 || band.start > band.end) throw std::out_of_range("VaroTextureScale: band outside the destination");
+    if (!eightBit && !floats)
+        throw std::invalid_argument(
+            "VaroTextureScale: a job reads and writes either 8-bit texels or float colours");
+    if (band.start < 0 || band.end > job.h2 || band.start > band.end)
+        throw std::out_of_range("VaroTextureScale: band outside the destination");
 }
 
 } // namespace

@@ -2,14 +2,18 @@
 
 namespace VaroLib {
 
-AnimEndCount::AnimEndCount() { Expose("CallBackAnimEndCount", [this] { CallBackAnimEndCount(); }); }
+AnimEndCount::AnimEndCount() {
+    Expose("CallBackAnimEndCount", [this] { CallBackAnimEndCount(); });
+}
 
 void AnimEndCount::Awake() {
     m_CallBack = nullptr;
     m_LoopCount = 0;
 }
 
-void AnimEndCount::ResetAnimCount() { m_LoopCount = 0; }
+void AnimEndCount::ResetAnimCount() {
+    m_LoopCount = 0;
+}
 
 void AnimEndCount::CallBackAnimEndCount() {
     ++m_LoopCount;

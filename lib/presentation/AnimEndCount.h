@@ -10,10 +10,10 @@
 namespace VaroLib {
 
 class AnimEndCount final : public engine::Component {
-public:
-    std::int32_t m_LoopCount = 0;                    // ends since creation or the last reset
-    std::function<void(AnimEndCount&)> m_CallBack;   // called after each count, if set
-    std::any m_Work;                                 // the owner's own data; never touched here
+  public:
+    std::int32_t m_LoopCount = 0;                  // ends since creation or the last reset
+    std::function<void(AnimEndCount&)> m_CallBack; // called after each count, if set
+    std::any m_Work;                               // the owner's own data; never touched here
 
     AnimEndCount();
     const char* TypeName() const override { return "AnimEndCount"; }

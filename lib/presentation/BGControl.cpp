@@ -32,7 +32,8 @@ void BGControl::Update() {
     const engine::GameObject* target = m_TargetCenter.get();
     if (!target || !TakeOffset()) {
         // Once, not every frame: the object stays where it is.
-        if (!m_ReportedNoTarget) engine::Log::Error("BGControl on '" + gameObject().name + "': m_TargetCenter is not set");
+        if (!m_ReportedNoTarget)
+            engine::Log::Error("BGControl on '" + gameObject().name + "': m_TargetCenter is not set");
         m_ReportedNoTarget = true;
         return;
     }

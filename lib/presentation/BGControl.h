@@ -10,7 +10,7 @@
 namespace VaroLib {
 
 class BGControl final : public engine::Component {
-public:
+  public:
     engine::GameObjectRef m_TargetCenter; // the centre of rotation; the scene sets it
     float m_RotateZ = 0;                  // degrees, about the axis out of the screen
     glm::vec3 m_BaseCenter{0, 0, 0};      // own world position before the first frame
@@ -22,7 +22,7 @@ public:
     // Where the object stands for a target at `target`: `offset` turned by `degrees`.
     static glm::vec3 Place(glm::vec3 offset, glm::vec3 target, float degrees, float z);
 
-private:
+  private:
     bool TakeOffset(); // false while there is no target to take it against
     glm::vec3 m_Offset{0, 0, 0};
     bool m_HasOffset = false;

@@ -10,7 +10,9 @@
 namespace VaroLib {
 namespace {
 
-float FloorThousandths(float v) { return std::floor(v * 1000.0f) / 1000.0f; }
+float FloorThousandths(float v) {
+    return std::floor(v * 1000.0f) / 1000.0f;
+}
 
 bool ScreenHasArea() {
     const engine::World& world = engine::World::current();
@@ -60,8 +62,9 @@ engine::Rect AspectCamera::FitViewport(float ratio, float target) {
 bool AspectCamera::TargetIsValid() {
     if (m_Width > 0 && m_Height > 0) return true;
     if (!m_ReportedBadTarget)
-        engine::Log::Error("AspectCamera on " + gameObject().name + ": target size " + std::to_string(m_Width) + " x " +
-                           std::to_string(m_Height) + " is not positive; viewport left as it is");
+        engine::Log::Error("AspectCamera on " + gameObject().name + ": target size " +
+                           std::to_string(m_Width) + " x " + std::to_string(m_Height) +
+                           " is not positive; viewport left as it is");
     m_ReportedBadTarget = true;
     return false;
 }

@@ -7,8 +7,8 @@
 namespace VaroLib {
 
 class AspectCamera final : public engine::Component {
-public:
-    int m_Width = 750;   // target screen, pixels; must be positive
+  public:
+    int m_Width = 750; // target screen, pixels; must be positive
     int m_Height = 1334;
     engine::Ref<engine::Camera> m_Camera; // the camera on this object
     float m_Ratio = 0;                    // screen ratio of the last fit
@@ -26,7 +26,7 @@ public:
     // cut down to whole thousandths.
     static engine::Rect FitViewport(float ratio, float target);
 
-private:
+  private:
     static float ScreenRatio();
     bool TargetIsValid();
     bool m_ReportedBadTarget = false;

@@ -17,14 +17,18 @@ void CreateRenderTexture::Awake() {
         if (engine::Camera* c = camera.get()) c->targetTexture = m_RenderTexture;
 }
 
-void CreateRenderTexture::Update() { UpdateUV(); }
+void CreateRenderTexture::Update() {
+    UpdateUV();
+}
 
 void CreateRenderTexture::OnDestroy() {
     // The target goes with the component: nothing it handed out keeps drawing into it
     // or showing it (cameras go back to the screen).
     for (auto& camera : m_RenderCameras)
-        if (engine::Camera* c = camera.get(); c && c->targetTexture == m_RenderTexture) c->targetTexture.reset();
-    if (engine::UIRawImage* image = m_UIRawImage.get(); image && image->texture == m_RenderTexture) image->texture.reset();
+        if (engine::Camera* c = camera.get(); c && c->targetTexture == m_RenderTexture)
+            c->targetTexture.reset();
+    if (engine::UIRawImage* image = m_UIRawImage.get(); image && image->texture == m_RenderTexture)
+        image->texture.reset();
     m_RenderTexture.reset();
 }
 

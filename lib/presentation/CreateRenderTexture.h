@@ -15,7 +15,7 @@
 namespace VaroLib {
 
 class CreateRenderTexture final : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::Camera>> m_RenderCameras;
     engine::Ref<engine::UIRawImage> m_UIRawImage; // shows the target
     engine::Ref<engine::UIRect> m_UIRawRect;      // is given the output size
@@ -30,7 +30,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void UpdateUV();
 };
 

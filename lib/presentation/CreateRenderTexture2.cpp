@@ -11,9 +11,11 @@ void CreateRenderTexture2::Awake() {
     m_ScreenHeight = engine::World::current().screenHeight;
 }
 
-std::shared_ptr<engine::RenderTexture> CreateRenderTexture2::CreateRenterTexture(
-    const std::string& inname, std::shared_ptr<engine::RenderTexture> intexturebuffer) {
-    if (!intexturebuffer) intexturebuffer = MakeReducedTarget(m_ScreenWidth, m_ScreenHeight, m_DivScale, TypeName());
+std::shared_ptr<engine::RenderTexture>
+CreateRenderTexture2::CreateRenterTexture(const std::string& inname,
+                                          std::shared_ptr<engine::RenderTexture> intexturebuffer) {
+    if (!intexturebuffer)
+        intexturebuffer = MakeReducedTarget(m_ScreenWidth, m_ScreenHeight, m_DivScale, TypeName());
     m_RenderTexture = intexturebuffer;
     m_RenderTexture->name = inname;
     for (auto& camera : m_RenderCameras)

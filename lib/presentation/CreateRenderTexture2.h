@@ -16,7 +16,7 @@
 namespace VaroLib {
 
 class CreateRenderTexture2 final : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::Camera>> m_RenderCameras;
     engine::Ref<engine::UIRawImage> m_UIRawImage; // not used by this variant
     engine::Ref<engine::UIRect> m_UIRawRect;      // not used by this variant
@@ -31,8 +31,9 @@ public:
 
     // Points the cameras at `intexturebuffer`, or at a new target of the reduced
     // size when none is given; names it `inname`, keeps and returns it.
-    std::shared_ptr<engine::RenderTexture> CreateRenterTexture(const std::string& inname,
-                                                               std::shared_ptr<engine::RenderTexture> intexturebuffer = nullptr);
+    std::shared_ptr<engine::RenderTexture>
+    CreateRenterTexture(const std::string& inname,
+                        std::shared_ptr<engine::RenderTexture> intexturebuffer = nullptr);
     // Every camera renders once now, into its current target.
     void Render();
     // The cameras draw to the screen again; m_RenderTexture stays as it is.

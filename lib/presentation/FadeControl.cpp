@@ -31,7 +31,8 @@ glm::vec3 ScaleCoveringMainCamera() {
     const engine::World& world = engine::World::current();
     const engine::Camera* camera = engine::Camera::main();
     if (!camera || world.screenWidth <= 0 || world.screenHeight <= 0) return kFallbackScale;
-    const float unit = (2.0f * camera->orthographicSize) / float(world.screenHeight) * (1.0f / FadeControl::SPRITE_SIZE);
+    const float unit =
+        (2.0f * camera->orthographicSize) / float(world.screenHeight) * (1.0f / FadeControl::SPRITE_SIZE);
     return {unit * float(world.screenWidth), unit * float(world.screenHeight), 1};
 }
 
@@ -49,11 +50,14 @@ void FadeControl::Awake() {
 }
 
 void FadeControl::Update() {
-    for (auto& [key, data] : mFadeObjects) UpdateFade(*data);
+    for (auto& [key, data] : mFadeObjects)
+        UpdateFade(*data);
     KeepAcrossScenes();
 }
 
-void FadeControl::OnDestroy() { GlobalWorks::Forget(*this); }
+void FadeControl::OnDestroy() {
+    GlobalWorks::Forget(*this);
+}
 
 void FadeControl::KeepAcrossScenes() {
     // Only a root can survive a load; asking for a child would only log a warning

@@ -14,7 +14,7 @@
 namespace VaroLib {
 
 class FadeControl final : public engine::Component {
-public:
+  public:
     // The fade texture is SPRITE_SIZE texels square and the sprite as many world units
     // wide at scale 1.
     static constexpr float SPRITE_SIZE = 8.0f;
@@ -38,7 +38,7 @@ public:
     bool FadeRequest(engine::Color intargetcolor, float time, const std::string& key = "system");
     bool isFadeActive(const std::string& key = "system") const;
 
-private:
+  private:
     void KeepAcrossScenes();
     static void InitFade(tFadeData& data);
     void InitFadeSprite(tFadeData& data);

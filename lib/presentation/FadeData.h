@@ -9,13 +9,13 @@
 namespace VaroLib {
 
 struct tFadeData {
-    std::string name;                       // registry key; sprite object names start with it
+    std::string name;                           // registry key; sprite object names start with it
     engine::Color mFadeNowColor{0, 0, 0, 0};    // shown now
     engine::Color mFadeStockColor{0, 0, 0, 0};  // where the running fade started
     engine::Color mFadeTargetColor{0, 0, 0, 0}; // where the running fade ends
-    bool mFadeActive = false;               // a timed fade is running
-    float mFadeCounter = 0;                 // seconds elapsed in the running fade
-    float mFadeTargetCounter = 0;           // seconds the running fade lasts
+    bool mFadeActive = false;                   // a timed fade is running
+    float mFadeCounter = 0;                     // seconds elapsed in the running fade
+    float mFadeTargetCounter = 0;               // seconds the running fade lasts
     engine::Ref<engine::SpriteRenderer> mSprRen;
     std::string mSortLayer;
     int mOrder = 0;

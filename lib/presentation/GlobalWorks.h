@@ -6,7 +6,7 @@
 namespace VaroLib {
 
 class GlobalWorks {
-public:
+  public:
     // The controller in use; empty until first found. Cleared when it is destroyed.
     static engine::Ref<FadeControl> mFadeControl;
 
@@ -15,7 +15,7 @@ public:
     // controller when missing). Empty when that object carries no controller.
     static engine::Ref<FadeControl> GetFadeControl();
 
-private:
+  private:
     friend class FadeControl;
     static FadeControl* LiveControl();
     static void Forget(const FadeControl& control);

@@ -15,8 +15,8 @@ std::int32_t CheckedDivScale(std::int32_t divScale, std::string_view owner) {
 
 } // namespace
 
-std::shared_ptr<engine::RenderTexture> MakeReducedTarget(std::int32_t width, std::int32_t height, std::int32_t divScale,
-                                                         std::string_view owner) {
+std::shared_ptr<engine::RenderTexture> MakeReducedTarget(std::int32_t width, std::int32_t height,
+                                                         std::int32_t divScale, std::string_view owner) {
     const std::int32_t div = CheckedDivScale(divScale, owner);
     return engine::MakeRenderTexture(width / div, height / div, 24, engine::RenderTextureFormat::ARGB32);
 }

@@ -4,7 +4,7 @@
 namespace VaroLib {
 
 class ScreenWorks {
-public:
+  public:
     static constexpr float ScreenX = 640.0f;    // reference screen width, pixels
     static constexpr float ScreenY = 1136.0f;   // reference screen height, pixels
     static constexpr float SpriteUnit = 100.0f; // pixels per world unit

@@ -25,7 +25,9 @@ struct SaveError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 std::string ToXml(const std::shared_ptr<Serializable>& data) {
     std::ostringstream out;
@@ -52,7 +54,8 @@ std::shared_ptr<Serializable> FromXml(std::string_view xml, const Serializable& 
     if (!loaded) throw SaveError("the document holds no object");
     const Serializable& got = *loaded;
     if (typeid(got) != typeid(like))
-        throw SaveError(fmt::format("the document holds a {}, not a {}", DemangledName(typeid(got)), DemangledName(typeid(like))));
+        throw SaveError(fmt::format("the document holds a {}, not a {}", DemangledName(typeid(got)),
+                                    DemangledName(typeid(like))));
     return loaded;
 }
 
@@ -81,14 +84,16 @@ void WriteAll(int fd, std::string_view bytes) {
 // renameat2. It lives in the page's own memory and only this thread touches it,
 // so no file can take the name between the check and the rename.
 void LinkIntoPlace(const std::string& temp, const std::string& target) {
-    if (std::filesystem::exists(std::filesystem::symlink_status(target))) throw SaveError("a file of that name exists");
+    if (std::filesystem::exists(std::filesystem::symlink_status(target)))
+        throw SaveError("a file of that name exists");
     if (std::rename(temp.c_str(), target.c_str()) != 0) throw SaveError(ErrnoText("cannot create the file"));
 }
 #else
 void LinkIntoPlace(const std::string& temp, const std::string& target) {
     if (::link(temp.c_str(), target.c_str()) == 0) return;
     if (errno == EEXIST) throw SaveError("a file of that name exists");
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) throw SaveError(ErrnoText("cannot create the file"));
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        throw SaveError(ErrnoText("cannot create the file"));
     // A file system without hard links: a rename that refuses to replace.
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
     if (errno == EEXIST) throw SaveError("a file of that name exists");
@@ -99,8 +104,10 @@ void LinkIntoPlace(const std::string& temp, const std::string& target) {
 void WriteNewFile(const std::string& filename, std::string_view bytes) {
     if (filename.empty()) throw SaveError("no file name given");
     const std::filesystem::path target(filename);
-    if (std::filesystem::exists(std::filesystem::symlink_status(target))) throw SaveError("a file of that name exists");
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    if (std::filesystem::exists(std::filesystem::symlink_status(target)))
+        throw SaveError("a file of that name exists");
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     TempFile temp;
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     temp.fd = ::mkstemp(pattern.data());
@@ -140,7 +147,8 @@ template <class Work> bool LoggedOnFailure(const std::string& what, Work&& work)
 
 bool NewSerializeman::XMLSave(const std::string& filename, const std::shared_ptr<Serializable>& savedata) {
     if (!savedata) return false;
-    return LoggedOnFailure("XMLSave: cannot save '" + filename + "'", [&] { WriteNewFile(filename, ToXml(savedata)); });
+    return LoggedOnFailure("XMLSave: cannot save '" + filename + "'",
+                           [&] { WriteNewFile(filename, ToXml(savedata)); });
 }
 
 bool NewSerializeman::XMLLoad(const std::string& filename, std::shared_ptr<Serializable>& retdata) {
@@ -153,14 +161,16 @@ bool NewSerializeman::XMLLoad(const std::string& filename, std::shared_ptr<Seria
 bool NewSerializeman::MemoryLoad(std::span<const std::uint8_t> data, std::shared_ptr<Serializable>& retdata) {
     try {
         if (!retdata) return false;
-        retdata = FromXml(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), *retdata);
+        retdata =
+            FromXml(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), *retdata);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-std::optional<std::vector<std::uint8_t>> NewSerializeman::MemorySave(const std::shared_ptr<Serializable>& data) {
+std::optional<std::vector<std::uint8_t>>
+NewSerializeman::MemorySave(const std::shared_ptr<Serializable>& data) {
     if (!data) return std::nullopt;
     const Serializable& object = *data;
     std::vector<std::uint8_t> bytes;

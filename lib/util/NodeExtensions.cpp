@@ -3,7 +3,8 @@
 namespace VaroLib {
 namespace {
 
-void CollectDescendants(const engine::GameObject& node, bool includeInactive, std::vector<engine::GameObjectRef>& out) {
+void CollectDescendants(const engine::GameObject& node, bool includeInactive,
+                        std::vector<engine::GameObjectRef>& out) {
     for (const engine::GameObjectRef& child : node.transform().children()) {
         const engine::GameObject* obj = child.get();
         if (!obj || (!includeInactive && !obj->activeInHierarchy())) continue;
@@ -14,7 +15,8 @@ void CollectDescendants(const engine::GameObject& node, bool includeInactive, st
 
 } // namespace
 
-std::vector<engine::GameObjectRef> NodeExtensions::GetChildren(const engine::GameObject& self, bool includeInactive) {
+std::vector<engine::GameObjectRef> NodeExtensions::GetChildren(const engine::GameObject& self,
+                                                               bool includeInactive) {
     std::vector<engine::GameObjectRef> out;
     CollectDescendants(self, includeInactive, out);
     return out;
@@ -26,7 +28,8 @@ engine::GameObjectRef NodeExtensions::GetChild(const engine::GameObject& self, s
     return {};
 }
 
-std::vector<engine::GameObjectRef> ComponentsExtensions::GetChildren(const engine::Component& self, bool includeInactive) {
+std::vector<engine::GameObjectRef> ComponentsExtensions::GetChildren(const engine::Component& self,
+                                                                     bool includeInactive) {
     return NodeExtensions::GetChildren(self.gameObject(), includeInactive);
 }
 

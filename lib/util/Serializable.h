@@ -26,6 +26,6 @@ struct Serializable {
 
 } // namespace VaroLib
 
-#define VAROLIB_REGISTER_SERIALIZABLE(T)                                                                               \
-    CEREAL_REGISTER_TYPE(T)                                                                                            \
+#define VAROLIB_REGISTER_SERIALIZABLE(T)                                                                     \
+    CEREAL_REGISTER_TYPE(T)                                                                                  \
     CEREAL_REGISTER_POLYMORPHIC_RELATION(VaroLib::Serializable, T)

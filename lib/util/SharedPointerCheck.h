@@ -15,7 +15,7 @@
 namespace VaroLib {
 
 class SharedTypeLedger {
-public:
+  public:
     SharedTypeLedger() : previous_(current_) { current_ = this; }
     ~SharedTypeLedger() { current_ = previous_; }
     SharedTypeLedger(const SharedTypeLedger&) = delete;
@@ -28,7 +28,8 @@ public:
     // Its members have been read.
     static void Done(std::uint32_t id) {
         if (!current_) return;
-        if (auto it = current_->objects_.find(id & ~cereal::detail::msb_32bit); it != current_->objects_.end())
+        if (auto it = current_->objects_.find(id & ~cereal::detail::msb_32bit);
+            it != current_->objects_.end())
             it->second.reading = false;
     }
     // Throws cereal::Exception when `id` was made as another type or is still being read.
@@ -38,10 +39,11 @@ public:
         if (it == current_->objects_.end()) return; // the library reports unknown numbers itself
         if (it->second.type != type)
             throw cereal::Exception("a shared object is referred to as another type than it was saved as");
-        if (it->second.reading) throw cereal::Exception("a shared object refers to itself through its own members");
+        if (it->second.reading)
+            throw cereal::Exception("a shared object refers to itself through its own members");
     }
 
-private:
+  private:
     struct Entry {
         std::type_index type;
         bool reading;

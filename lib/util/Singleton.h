@@ -7,7 +7,7 @@
 namespace VaroLib::Pattern {
 
 template <class T> class Singleton : public std::enable_shared_from_this<Singleton<T>> {
-public:
+  public:
     Singleton() = default;
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -28,7 +28,7 @@ public:
         instance.reset();
     }
 
-protected:
+  protected:
     virtual void OnInitialize() {}
     virtual void OnDispose() {}
 

@@ -12,13 +12,12 @@
 namespace VaroLib::Pattern {
 
 template <class T> class SingletonBehaviour : public engine::Component {
-public:
+  public:
     // The registered instance; searches the scene when none is registered and
     // warns "<T> is nothing" when the search finds none. The pointer is valid
     // for the current call only: keep an engine::Ref<T> to hold it.
     static T* Instance() {
-        if (!Resolved() && engine::World::exists())
-            instance = engine::World::current().FindObjectOfType<T>();
+        if (!Resolved() && engine::World::exists()) instance = engine::World::current().FindObjectOfType<T>();
         T* found = Resolved();
         if (!found) engine::Log::Warning(VaroLib::TypeNameOf<T>() + " is nothing");
         return found;
@@ -30,7 +29,7 @@ public:
     // Any T going away empties the registration, also a duplicate.
     void OnDestroy() override { instance = {}; }
 
-protected:
+  protected:
     // Registers this component, or destroys its object as a duplicate.
     bool CheckInstance() {
         if (!Resolved()) {
@@ -44,7 +43,7 @@ protected:
 
     inline static engine::Ref<T> instance;
 
-private:
+  private:
     // The registered component, checked for its type: a registration left over
     // from a world that no longer exists must not reach an unrelated component.
     static T* Resolved() {

@@ -9,7 +9,7 @@ namespace VaroLib {
 
 struct tSplineData {
     glm::vec3 mPos{0, 0, 0};
-    glm::vec3 mRot{0, 0, 0};   // degrees per axis
+    glm::vec3 mRot{0, 0, 0}; // degrees per axis
     glm::vec3 mPower{1, 1, 1};
 
     tSplineData() = default;

@@ -32,7 +32,8 @@ std::vector<char32_t> Decode(std::string_view s) {
 
 int StringExtensions::CountChar(std::string_view s, char32_t c) {
     int n = 0;
-    for (char32_t cp : Decode(s)) n += cp == c ? 1 : 0;
+    for (char32_t cp : Decode(s))
+        n += cp == c ? 1 : 0;
     return n;
 }
 
@@ -42,7 +43,8 @@ int StringExtensions::TextElementCount(std::string_view s) {
     int n = cps.empty() ? 0 : 1;
     utf8proc_int32_t state = 0;
     for (std::size_t i = 1; i < cps.size(); ++i)
-        if (utf8proc_grapheme_break_stateful(utf8proc_int32_t(cps[i - 1]), utf8proc_int32_t(cps[i]), &state)) ++n;
+        if (utf8proc_grapheme_break_stateful(utf8proc_int32_t(cps[i - 1]), utf8proc_int32_t(cps[i]), &state))
+            ++n;
     return n;
 }
 

@@ -8,6 +8,8 @@ namespace VaroLib {
 // The demangled name of a type as the compiler knows it ("GameManager", "VaroLib::Pattern::X").
 std::string DemangledName(const std::type_info& type);
 
-template <class T> std::string TypeNameOf() { return DemangledName(typeid(T)); }
+template <class T> std::string TypeNameOf() {
+    return DemangledName(typeid(T));
+}
 
 } // namespace VaroLib

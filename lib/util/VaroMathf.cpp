@@ -10,14 +10,17 @@ namespace {
 
 void Need(std::size_t got, std::size_t need, const char* routine, const char* what) {
     if (got < need)
-        throw std::out_of_range(std::string(routine) + " needs at least " + std::to_string(need) + " " + what + ", got " +
-                                std::to_string(got));
+        throw std::out_of_range(std::string(routine) + " needs at least " + std::to_string(need) + " " +
+                                what + ", got " + std::to_string(got));
 }
 
-bool IsEven(double whole) { return std::fmod(whole, 2.0) == 0.0; }
+bool IsEven(double whole) {
+    return std::fmod(whole, 2.0) == 0.0;
+}
 
 glm::vec3 Hermite(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, float step, float brend) {
-    return {VaroMathf::HermitePoint(a.x, b.x, c.x, d.x, step, brend), VaroMathf::HermitePoint(a.y, b.y, c.y, d.y, step, brend),
+    return {VaroMathf::HermitePoint(a.x, b.x, c.x, d.x, step, brend),
+            VaroMathf::HermitePoint(a.y, b.y, c.y, d.y, step, brend),
             VaroMathf::HermitePoint(a.z, b.z, c.z, d.z, step, brend)};
 }
 
@@ -29,8 +32,10 @@ float VaroMathf::RoundLimit(float indata, float inadj) {
     const double i = std::trunc(wide);
     const double f = wide - i;
     float r;
-    if (v >= 0) r = f != 0.5 ? std::floor(v + 0.5f) : float(IsEven(i) ? i : i + 1);
-    else r = f != -0.5 ? std::ceil(v - 0.5f) : float(IsEven(i) ? i : i - 1);
+    if (v >= 0)
+        r = f != 0.5 ? std::floor(v + 0.5f) : float(IsEven(i) ? i : i + 1);
+    else
+        r = f != -0.5 ? std::ceil(v - 0.5f) : float(IsEven(i) ? i : i - 1);
     return r / inadj;
 }
 
@@ -39,7 +44,8 @@ float VaroMathf::BezierPoint(float p0, float p1, float p2, float p3, float s) {
     return s * s * s * p3 + (3 * a * s * s * p2 + (a * a * a * p0 + 3 * a * a * s * p1));
 }
 
-float VaroMathf::HermitePoint(float firstp, float secondp, float thirdp, float fourthp, float range, float brend) {
+float VaroMathf::HermitePoint(float firstp, float secondp, float thirdp, float fourthp, float range,
+                              float brend) {
     const float t = range;
     const float t2 = t * t;
     const float t3 = t2 * t;

@@ -17,7 +17,8 @@ struct VaroMathf {
     static float BezierPoint(float p0, float p1, float p2, float p3, float s);
     // The Hermite segment from `secondp` (range 0) to `thirdp` (range 1), tangents from the
     // neighbours scaled by (1 - brend) / 2: brend 0 is Catmull-Rom, 1 flat. `range` is not clamped.
-    static float HermitePoint(float firstp, float secondp, float thirdp, float fourthp, float range, float brend);
+    static float HermitePoint(float firstp, float secondp, float thirdp, float fourthp, float range,
+                              float brend);
 
     // One Bezier segment from inp[0] to inp[1] through their handles; throws
     // std::out_of_range with fewer than 2 nodes; later nodes are ignored.

@@ -5,15 +5,19 @@
 namespace VaroLib {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 bool IsNameStart(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || u >= 0x80;
 }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
 
 class Walker {
-public:
+  public:
     Walker(std::string_view doc, std::size_t maxDepth) : doc_(doc), maxDepth_(maxDepth) {}
 
     std::optional<std::string> Run() {
@@ -27,15 +31,19 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     bool StartsWith(std::string_view s) const { return doc_.substr(at_, s.size()) == s; }
-    std::string Fail(std::string_view what) const { return fmt::format("not well-formed XML at byte {}: {}", at_, what); }
+    std::string Fail(std::string_view what) const {
+        return fmt::format("not well-formed XML at byte {}: {}", at_, what);
+    }
     void SkipSpace() {
-        while (at_ < doc_.size() && IsSpace(doc_[at_])) ++at_;
+        while (at_ < doc_.size() && IsSpace(doc_[at_]))
+            ++at_;
     }
     bool SkipName() {
         if (at_ >= doc_.size() || !IsNameStart(doc_[at_])) return false;
-        while (at_ < doc_.size() && IsNameChar(doc_[at_])) ++at_;
+        while (at_ < doc_.size() && IsNameChar(doc_[at_]))
+            ++at_;
         return true;
     }
     // Skips past `end`; false when the document stops first.
@@ -47,9 +55,12 @@ private:
     }
 
     std::optional<std::string> Markup() {
-        if (StartsWith("<!--")) return SkipPast("-->") ? std::nullopt : std::optional(Fail("comment without its end"));
-        if (StartsWith("<![CDATA[")) return SkipPast("]]>") ? std::nullopt : std::optional(Fail("CDATA without its end"));
-        if (StartsWith("<?")) return SkipPast("?>") ? std::nullopt : std::optional(Fail("declaration without its end"));
+        if (StartsWith("<!--"))
+            return SkipPast("-->") ? std::nullopt : std::optional(Fail("comment without its end"));
+        if (StartsWith("<![CDATA["))
+            return SkipPast("]]>") ? std::nullopt : std::optional(Fail("CDATA without its end"));
+        if (StartsWith("<?"))
+            return SkipPast("?>") ? std::nullopt : std::optional(Fail("declaration without its end"));
         if (StartsWith("<!")) return Fail("document type declarations are not read");
         if (StartsWith("</")) return EndTag();
         return StartTag();
@@ -100,7 +111,8 @@ private:
         if (at_ >= doc_.size() || doc_[at_] != '=') return Fail("attribute without '='");
         ++at_;
         SkipSpace();
-        if (at_ >= doc_.size() || (doc_[at_] != '"' && doc_[at_] != '\'')) return Fail("attribute value without quotes");
+        if (at_ >= doc_.size() || (doc_[at_] != '"' && doc_[at_] != '\''))
+            return Fail("attribute value without quotes");
         const char quote = doc_[at_++];
         const std::size_t end = doc_.find(quote, at_);
         if (end == std::string_view::npos) return Fail("attribute value without its closing quote");

@@ -18,7 +18,6 @@
 
 namespace runtest {
 
-
 namespace fs = std::filesystem;
 
 struct RunResult {
@@ -35,7 +34,7 @@ inline std::string ReadFile(const fs::path& p) {
 }
 
 class BallastRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The process id keeps suites that run side by side (other builds, other
         // checkouts) out of each other's folders.
@@ -55,8 +54,8 @@ protected:
     // `envPrefix` goes before the command, as in "env -u DISPLAY ".
     RunResult Run(const std::string& args, const std::string& envPrefix = "") {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = envPrefix + "'" + BALLAST_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+        const std::string cmd = envPrefix + "'" + BALLAST_BINARY + "' " + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         RunResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,19 +70,21 @@ protected:
     static bool Catches(pid_t pid, int signal) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
         return false;
     }
 
     RunResult RunUntilSignal(const std::string& args, int signal) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd =
-            "exec '" + std::string(BALLAST_BINARY) + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string cmd = "exec '" + std::string(BALLAST_BINARY) + "' " + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
         const pid_t pid = fork();
         if (pid == 0) {
             // A test run started under nohup or in the background inherits ignored
             // stop signals, and the game rightly keeps an ignored signal ignored.
-            for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -91,7 +92,8 @@ protected:
         if (pid < 0) return r;
         // Signal only once the game catches it (a slow start would otherwise be
         // killed by the default action), then after it has played some frames.
-        for (int i = 0; i < 3000 && !Catches(pid, signal); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !Catches(pid, signal); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         kill(pid, signal);
         int status = 0;
@@ -126,6 +128,5 @@ inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::s
         if (o["name"] == name) return &o;
     return nullptr;
 }
-
 
 } // namespace runtest

@@ -12,8 +12,8 @@ app::ParseResult Parse(std::vector<const char*> args) {
 } // namespace
 
 TEST(CommandLine, ReadsTheRunOptions) {
-    auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--scene", "Result", "--screen", "1536x2048",
-                    "--dump-state", "-"});
+    auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--scene", "Result", "--screen",
+                    "1536x2048", "--dump-state", "-"});
     ASSERT_EQ(r.exitCode, -1) << r.message;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(*r.options.frames, 120);

@@ -68,7 +68,7 @@ struct PendingUp {
 };
 
 class RandomPlayer {
-public:
+  public:
     explicit RandomPlayer(engine::testing::TestWorld& tw) : tw_(tw), rng_(kPlayerSeed) {}
 
     // Now and then a stage is played idly, blocks only moved about the spawn
@@ -86,24 +86,29 @@ public:
         }
         if (!Chance(0.15)) return;
         const double pick = Uniform(0, 1);
-        if (pick < 0.70) PressOnBlock(stage, /*resting=*/false);
-        else if (pick < 0.80) PressOnBlock(stage, /*resting=*/true);
-        else if (pick < 0.93) PressAt(RandomWorldPoint());
-        else PressTwoAtOnce(stage);
+        if (pick < 0.70)
+            PressOnBlock(stage, /*resting=*/false);
+        else if (pick < 0.80)
+            PressOnBlock(stage, /*resting=*/true);
+        else if (pick < 0.93)
+            PressAt(RandomWorldPoint());
+        else
+            PressTwoAtOnce(stage);
     }
 
     // A scene change takes every finger away.
     void Forget() {
         if (held_) tw_.Up(held_->id);
         held_.reset();
-        for (const PendingUp& p : pendingUps_) tw_.Up(p.id);
+        for (const PendingUp& p : pendingUps_)
+            tw_.Up(p.id);
         pendingUps_.clear();
     }
 
     std::mt19937& rng() { return rng_; }
     bool Chance(double p) { return Uniform(0, 1) < p; }
 
-private:
+  private:
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
@@ -203,7 +208,8 @@ private:
     void LiftHeld(glm::vec2 world) {
         std::vector<engine::Pointer> lifted{{held_->id, Screen(world)}};
         if (Chance(0.3)) {
-            for (const PendingUp& p : pendingUps_) lifted.push_back({p.id, {0, 0}});
+            for (const PendingUp& p : pendingUps_)
+                lifted.push_back({p.id, {0, 0}});
             pendingUps_.clear();
         }
         tw_.world.touch().Queue(engine::PointerPhase::Released, lifted);
@@ -238,7 +244,8 @@ std::string BoardFault(const StageControl& stage) {
     for (const StageControl::tObjectRecord& rec : stage.m_BornObjects) {
         const blockbase* b = rec.m_Scr.get();
         if (!b) continue;
-        const bool recorded = b->m_Mode == eBlockJobMode::eMODE_FREEDOWN || b->m_Mode == eBlockJobMode::eMODE_TOUCHSTOP;
+        const bool recorded =
+            b->m_Mode == eBlockJobMode::eMODE_FREEDOWN || b->m_Mode == eBlockJobMode::eMODE_TOUCHSTOP;
         if (!recorded) continue;
         ForEachBoardCell(stage, *b, [&](std::int32_t x, std::int32_t y) {
             std::int32_t& owner = cover[std::size_t(y * w + x)];
@@ -262,12 +269,13 @@ std::string BoardFault(const StageControl& stage) {
 // Error lines written since the last call; the log is emptied now and then so
 // that a long run keeps its memory small.
 class ErrorWatch {
-public:
+  public:
     std::string Unexpected() {
         const auto& lines = engine::Log::Lines();
         std::string found;
         for (std::size_t i = seen_; i < lines.size() && found.empty(); ++i)
-            if (lines[i].level == engine::LogLevel::Error && !ExpectedError(lines[i].text)) found = lines[i].text;
+            if (lines[i].level == engine::LogLevel::Error && !ExpectedError(lines[i].text))
+                found = lines[i].text;
         seen_ = lines.size();
         if (seen_ > 4096) {
             engine::Log::Clear();
@@ -276,7 +284,7 @@ public:
         return found;
     }
 
-private:
+  private:
     std::size_t seen_ = 0;
 };
 
@@ -374,9 +382,9 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
         player.Act(s);
     }
 
-    std::cout << "[ RandomPlay ] " << frames << " frames, seed " << length.seed << ": " << stagesStarted << " stages started ("
-              << stagesReached.size() << " different), " << stagesEnded << " ended with every block at rest, "
-              << timeUps << " timed up\n";
+    std::cout << "[ RandomPlay ] " << frames << " frames, seed " << length.seed << ": " << stagesStarted
+              << " stages started (" << stagesReached.size() << " different), " << stagesEnded
+              << " ended with every block at rest, " << timeUps << " timed up\n";
     RecordProperty("stagesStarted", stagesStarted);
     RecordProperty("stagesEnded", stagesEnded);
     EXPECT_GT(stagesEnded, 0) << "the random player lets stages end";

@@ -12,7 +12,9 @@ namespace {
 // Title tapped at frame 10 (the stage loads in frame 11), start panel dismissed at 20.
 const std::string kOpening = "10 send Title OnClickScreen\n20 send StageControl TouchStartPanel\n";
 
-const json& Block(const json& dump, int entry) { return dump["stage"]["blocks"][std::size_t(entry)]; }
+const json& Block(const json& dump, int entry) {
+    return dump["stage"]["blocks"][std::size_t(entry)];
+}
 
 // Picks block `entry` by its middle cell at `frame` (the root's cell; on the
 // five-cell bars of the first stage it is the pivot, drawn there at any
@@ -21,11 +23,14 @@ std::string Drop(const json& dump, int entry, int frame, float x, float y) {
     const float rx = Block(dump, entry)["pos"][0], ry = Block(dump, entry)["pos"][1];
     const float cx = rx + 0.5f, cy = ry + 0.5f;
     // The root follows the finger by whole cells, keeping the finger's offset inside its cell.
-    return fmt::format("{} down 0 world {} {}\n{} move 0 world {} {}\n{} move 0 world {} {}\n{} up 0\n", frame, cx, cy,
-                       frame + 1, (cx - rx) + x, cy, frame + 2, (cx - rx) + x, (cy - ry) + y, frame + 4);
+    return fmt::format("{} down 0 world {} {}\n{} move 0 world {} {}\n{} move 0 world {} {}\n{} up 0\n",
+                       frame, cx, cy, frame + 1, (cx - rx) + x, cy, frame + 2, (cx - rx) + x, (cy - ry) + y,
+                       frame + 4);
 }
 
-int Points(const json& dump) { return dump["params"]["STAGE_BOUNUS_POINT"]; }
+int Points(const json& dump) {
+    return dump["params"]["STAGE_BOUNUS_POINT"];
+}
 
 } // namespace
 
@@ -44,7 +49,8 @@ TEST_F(StageReplay, DroppedBlockFallsAFifthOfACellPerFrameAndRestsOnRowZero) {
     const json rest = Play(replay, 80);
     EXPECT_EQ(Block(rest, 0)["stoping"], true);
     EXPECT_EQ(Block(rest, 0)["pos"][1], 0.0);
-    for (auto& cell : Block(rest, 0)["cells"]) EXPECT_EQ(cell[1], 0.5);
+    for (auto& cell : Block(rest, 0)["cells"])
+        EXPECT_EQ(cell[1], 0.5);
     const json& row0 = rest["stage"]["board"][0];
     EXPECT_EQ(std::count(row0.begin(), row0.end(), 0), 5) << row0.dump();
 }
@@ -65,7 +71,8 @@ TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsIn
     EXPECT_EQ(Points(Play(replay, 222)), 0);
     const json paid = Play(replay, 223);
     EXPECT_EQ(Points(paid), 10);
-    EXPECT_EQ(Play(replay, 224)["texts"]["PointText"], "$10") << "the score label shows it from the next frame";
+    EXPECT_EQ(Play(replay, 224)["texts"]["PointText"], "$10")
+        << "the score label shows it from the next frame";
     // Some 270 frames after the end (frame 105) the result scene comes, with the next stage number.
     EXPECT_EQ(Play(replay, 375)["scene"], "Stage02");
     const json result = Play(replay, 376);
@@ -80,7 +87,8 @@ TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsIn
         {"frame": 70, "effect": "pick"}, {"frame": 104, "effect": "land"}, {"frame": 104, "effect": "line"},
         {"frame": 376, "effect": "result"}])");
     EXPECT_EQ(shown["sounds"], heard);
-    EXPECT_FALSE(HasLogLine(shown, "Sound: muted")) << "headless runs open no audio device and say nothing of it";
+    EXPECT_FALSE(HasLogLine(shown, "Sound: muted"))
+        << "headless runs open no audio device and say nothing of it";
 }
 
 TEST_F(StageReplay, TheResultAfterTheLastStageNamesThatStageNotTheWrappedNumber) {
@@ -127,20 +135,22 @@ TEST_F(StageReplay, ABarGrabbedByEitherEndIsHeldByItsMiddleAndLandsWhereTheFinge
     // cell: its end cells' pictures stand 0.8 units either side of the middle.
     struct Grab {
         const char* end;
-        float at;      // where the finger touches the waiting bar
-        float boardX;  // where the finger lets go
+        float at;     // where the finger touches the waiting bar
+        float boardX; // where the finger lets go
         int firstColumn;
     };
     for (const Grab g : {Grab{"left", rx + 0.5f - 0.8f, 7.5f, 5}, Grab{"right", rx + 0.5f + 0.8f, 2.5f, 0}}) {
         const std::string replay =
-            kOpening + fmt::format("30 down 0 world {} {}\n31 move 0 world {} 6.5\n32 move 0 world {} 6.5\n34 up 0\n",
-                                   g.at, ry + 0.5f, g.boardX, g.boardX);
+            kOpening +
+            fmt::format("30 down 0 world {} {}\n31 move 0 world {} 6.5\n32 move 0 world {} 6.5\n34 up 0\n",
+                        g.at, ry + 0.5f, g.boardX, g.boardX);
         const json rest = Play(replay, 90);
         EXPECT_EQ(Block(rest, 0)["stoping"], true) << g.end;
         const json& row0 = rest["stage"]["board"][0];
         for (int x = 0; x < 10; ++x) {
             const bool under = x >= g.firstColumn && x < g.firstColumn + 5;
-            EXPECT_EQ(row0[std::size_t(x)], under ? 0 : -1) << g.end << " end, column " << x << ": " << row0.dump();
+            EXPECT_EQ(row0[std::size_t(x)], under ? 0 : -1)
+                << g.end << " end, column " << x << ": " << row0.dump();
         }
     }
 }

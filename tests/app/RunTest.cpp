@@ -5,7 +5,6 @@
 
 using namespace runtest;
 
-
 TEST_F(BallastRun, TitleTapLoadsTheStageAndTheManagerGoesBackToIdle) {
     const fs::path replay = File("tap.replay", "# tap the title once the manager is up\n"
                                                "10 send Title OnClickScreen\n");
@@ -47,7 +46,8 @@ TEST_F(BallastRun, HeadlessRunsOpenNoAudioDeviceAndMuteIsAccepted) {
     RunResult r = Run("--headless --frames 5 --mute --dump-state -", "SDL_AUDIODRIVER=no-such-audio-driver ");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     const auto dump = nlohmann::json::parse(r.stdoutText);
-    for (auto& line : dump["log"]) EXPECT_EQ(line["text"].get<std::string>().find("Sound"), std::string::npos);
+    for (auto& line : dump["log"])
+        EXPECT_EQ(line["text"].get<std::string>().find("Sound"), std::string::npos);
     EXPECT_TRUE(dump["sounds"].is_array());
 }
 
@@ -58,7 +58,8 @@ TEST_F(BallastRun, SameSeedContentAndReplayGiveTheSameDumpByteForByte) {
                                                 "44 move 0 world 3 8\n"
                                                 "48 move 0 world 4 7\n"
                                                 "52 up 0\n");
-    const std::string args = "--headless --frames 200 --seed 42 --replay '" + replay.string() + "' --dump-state ";
+    const std::string args =
+        "--headless --frames 200 --seed 42 --replay '" + replay.string() + "' --dump-state ";
     RunResult a = Run(args + "'" + (dir_ / "a.json").string() + "'");
     RunResult b = Run(args + "'" + (dir_ / "b.json").string() + "'");
     ASSERT_EQ(a.exitCode, 0) << a.stderrText;
@@ -151,7 +152,8 @@ TEST_F(BallastRun, UnreadableInputFilesAreRefusedWithOneLine) {
 TEST_F(BallastRun, ReplayTextThatIsNotUtf8StillGivesTheDump) {
     const nlohmann::json dump = Play("1 send * \xFF\n2 send Title \xC0\xA0\n", 3);
     ASSERT_TRUE(dump.contains("log"));
-    EXPECT_TRUE(HasLogLine(dump, "replay line 1: no active object '*' exposes '\\xFF'")) << dump["log"].dump();
+    EXPECT_TRUE(HasLogLine(dump, "replay line 1: no active object '*' exposes '\\xFF'"))
+        << dump["log"].dump();
     EXPECT_EQ(dump["logDropped"], 0);
 }
 
@@ -183,26 +185,30 @@ TEST_F(BallastRun, AWriteThatFailsAtTheEndLeavesTheOldFileWithOneMessage) {
     const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
     RunResult r = Run("--headless --frames 3 --dump-state '" + dump.string() + "'", limit);
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
-    EXPECT_NE(r.stderrText.find("ballast: --dump-state: cannot write '" + dump.string() + "': File too large"),
-              std::string::npos)
+    EXPECT_NE(
+        r.stderrText.find("ballast: --dump-state: cannot write '" + dump.string() + "': File too large"),
+        std::string::npos)
         << r.stderrText;
     EXPECT_EQ(ReadFile(dump), "old");
     r = Run("--headless --frames 3 --screenshot '" + png.string() + "'", limit);
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
     EXPECT_NE(r.stderrText.find("ballast: --screenshot: cannot write"), std::string::npos) << r.stderrText;
     EXPECT_EQ(ReadFile(png), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4) // no temporary file left
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+              4) // no temporary file left
         << "dump.json, shot.png, stdout.txt, stderr.txt";
 }
 
 TEST_F(BallastRun, StopSignalsEndAHeadlessRunAfterItsFrameWithItsOutputs) {
-    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
         const fs::path dump = dir_ / (std::string(name) + ".json"), png = dir_ / (std::string(name) + ".png");
         const RunResult r = RunUntilSignal("--headless --frames 1000000000 --dump-state '" + dump.string() +
                                                "' --screenshot '" + png.string() + "'",
                                            signal);
         EXPECT_EQ(r.exitCode, 0) << name << ": " << r.stderrText;
-        EXPECT_NE(r.stderrText.find(std::string("ballast: ") + name + ": stopped after frame "), std::string::npos)
+        EXPECT_NE(r.stderrText.find(std::string("ballast: ") + name + ": stopped after frame "),
+                  std::string::npos)
             << r.stderrText;
         const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
         ASSERT_FALSE(state.is_discarded()) << name;

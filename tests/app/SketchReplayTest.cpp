@@ -16,8 +16,8 @@ namespace {
 
 // A seven-cornered shape on the paper, in world units (the paper: 6.6 units
 // square around (0, 0.9), 100 pixels per unit on the 750 x 1334 screen).
-const std::vector<std::pair<float, float>> kShape{{-2, -1},  {-2.2f, 1}, {-1, 3},     {1.5f, 2.8f},
-                                                   {2.3f, 0}, {1, -1.5f}, {-1.9f, -1.1f}};
+const std::vector<std::pair<float, float>> kShape{{-2, -1},  {-2.2f, 1}, {-1, 3},       {1.5f, 2.8f},
+                                                  {2.3f, 0}, {1, -1.5f}, {-1.9f, -1.1f}};
 
 std::string DrawShape(int firstFrame) {
     std::string r = fmt::format("{} down 0 world {} {}\n", firstFrame, kShape[0].first, kShape[0].second);
@@ -52,7 +52,9 @@ Px AtWorld(const engine::Texture& shot, float x, float y) {
     const std::uint32_t v = shot.Get(int(375 + x * 100), int(667 + y * 100));
     return {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
 }
-bool White(Px p) { return p.r > 245 && p.g > 245 && p.b > 245; }
+bool White(Px p) {
+    return p.r > 245 && p.g > 245 && p.b > 245;
+}
 
 } // namespace
 
@@ -61,8 +63,8 @@ class SketchReplay : public BallastRun {};
 TEST_F(SketchReplay, OneFingerDrawsAClosedShapeAndCutKeepsItsInsideOnly) {
     const std::string replay = DrawShape(10) + "25 send DrawPlane OnClickCut\n";
     const fs::path file = File("sketch.replay", replay), png = dir_ / "cut.png", before = dir_ / "drawn.png";
-    RunResult drawn = Run("--headless --scene Sketch --frames 20 --replay '" + file.string() + "' --screenshot '" +
-                          before.string() + "' --dump-state -");
+    RunResult drawn = Run("--headless --scene Sketch --frames 20 --replay '" + file.string() +
+                          "' --screenshot '" + before.string() + "' --dump-state -");
     ASSERT_EQ(drawn.exitCode, 0) << drawn.stderrText;
     const json d = json::parse(drawn.stdoutText);
     EXPECT_EQ(d["scene"], "Sketch");
@@ -72,8 +74,8 @@ TEST_F(SketchReplay, OneFingerDrawsAClosedShapeAndCutKeepsItsInsideOnly) {
     EXPECT_TRUE(HasLogLine(d, "Draw Touchを開始した"));
     EXPECT_TRUE(White(AtWorld(Screenshot(before), -2.8f, 3.5f))) << "outside the shape, before the cut";
 
-    RunResult cut = Run("--headless --scene Sketch --frames 30 --replay '" + file.string() + "' --screenshot '" +
-                        png.string() + "' --dump-state -");
+    RunResult cut = Run("--headless --scene Sketch --frames 30 --replay '" + file.string() +
+                        "' --screenshot '" + png.string() + "' --dump-state -");
     ASSERT_EQ(cut.exitCode, 0) << cut.stderrText;
     const json pad = json::parse(cut.stdoutText)["pad"];
     EXPECT_TRUE(pad["points"].empty());
@@ -85,7 +87,8 @@ TEST_F(SketchReplay, OneFingerDrawsAClosedShapeAndCutKeepsItsInsideOnly) {
     EXPECT_TRUE(White(AtWorld(shot, 0.5f, 1.8f))) << "inside";
     for (auto [x, y] : {std::pair{-2.8f, 3.5f}, std::pair{2.8f, -2.0f}, std::pair{0.0f, -2.2f}}) {
         const Px p = AtWorld(shot, x, y);
-        EXPECT_FALSE(White(p)) << "outside at " << x << "," << y << " shows the board: " << p.r << " " << p.g << " " << p.b;
+        EXPECT_FALSE(White(p)) << "outside at " << x << "," << y << " shows the board: " << p.r << " " << p.g
+                               << " " << p.b;
         EXPECT_GT(p.b, p.r) << "the board's blue";
     }
 }

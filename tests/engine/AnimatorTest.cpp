@@ -1,5 +1,5 @@
-#include "engine/core/World.h"
 #include "engine/render/Animator.h"
+#include "engine/core/World.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ Animated MakeAnimated(World& w, AnimationClip clip) {
 
 TEST(Animator, LoopingClipFiresEachEventOncePerPass) {
     engine::testing::TestWorld tw;
-    auto [counter, animator] =
-        MakeAnimated(tw.world, Clip("spin", 1.0f, true, {{0.0f, "AtStart"}, {0.5f, "Half"}, {1.0f, "AtEnd"}}));
+    auto [counter, animator] = MakeAnimated(
+        tw.world, Clip("spin", 1.0f, true, {{0.0f, "AtStart"}, {0.5f, "Half"}, {1.0f, "AtEnd"}}));
     tw.Frame(140); // 2.33 s: two whole passes and a third begun
     EXPECT_EQ(counter->seen["AtStart"], 3);
     EXPECT_EQ(counter->seen["Half"], 2);
@@ -87,7 +87,8 @@ TEST(Animator, ClipThatDoesNotLoopStopsAtItsEndAfterOnePass) {
 
 TEST(Animator, EventThatReplaysItsClipRestartsIt) {
     engine::testing::TestWorld tw;
-    auto [counter, animator] = MakeAnimated(tw.world, Clip("hit", 1.0f, false, {{0.5f, "Again"}, {0.75f, "Half"}}));
+    auto [counter, animator] =
+        MakeAnimated(tw.world, Clip("hit", 1.0f, false, {{0.5f, "Again"}, {0.75f, "Half"}}));
     tw.Frame(31); // the event fires at about 0.5 s
     ASSERT_EQ(counter->seen["Again"], 1);
     EXPECT_LT(animator->stateTime(), 0.1f);

@@ -1,5 +1,5 @@
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/TestWorld.h"
 
@@ -39,7 +39,8 @@ TEST(Camera, ScreenWorldRoundTripWithViewportRects) {
     const glm::vec3 screens[] = {{0, 0, 10}, {400, 900, 10}, {749, 12, 3}};
     for (const Rect& r : rects) {
         cam.rect = r;
-        for (glm::vec3 s : screens) ExpectNear(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s);
+        for (glm::vec3 s : screens)
+            ExpectNear(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s);
         // The viewport's own corners are the edges of the view.
         const Rect px = cam.pixelRect();
         ExpectNear(cam.ScreenToWorldPoint({px.x, px.y + px.height, 10}),

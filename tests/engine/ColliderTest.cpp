@@ -18,7 +18,8 @@ Collider2D& BoxAt(World& w, const char* name, glm::vec3 pos, Box2 box = {}) {
 
 std::vector<std::string> NamesAt(glm::vec2 p) {
     std::vector<std::string> out;
-    for (Collider2D* c : Physics2D::OverlapPointAll(p)) out.push_back(c->gameObject().name);
+    for (Collider2D* c : Physics2D::OverlapPointAll(p))
+        out.push_back(c->gameObject().name);
     return out;
 }
 
@@ -47,9 +48,10 @@ TEST(Collider, PointQueryFollowsRotationAndScale) {
         glm::vec2 point;
         bool hit;
     };
-    const Case cases[] = {{{3, 5.9f}, true}, {{3, 6.1f}, false}, {{2.6f, 5}, true},
+    const Case cases[] = {{{3, 5.9f}, true},  {{3, 6.1f}, false}, {{2.6f, 5}, true},
                           {{3.6f, 5}, false}, {{3, 3.9f}, false}, {{3.45f, 4.05f}, true}};
-    for (const Case& k : cases) EXPECT_EQ(c.OverlapPoint(k.point), k.hit) << k.point.x << "," << k.point.y;
+    for (const Case& k : cases)
+        EXPECT_EQ(c.OverlapPoint(k.point), k.hit) << k.point.x << "," << k.point.y;
 }
 
 TEST(Collider, OverlapPointAllListsLiveCollidersInCreationOrder) {

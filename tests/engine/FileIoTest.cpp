@@ -15,11 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileIo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ballast_fileio_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("ballast_fileio_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -32,7 +31,9 @@ protected:
         std::ifstream in(dir_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::size_t Entries() { return std::size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
+    std::size_t Entries() {
+        return std::size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
     fs::path dir_;
 };
 
@@ -86,14 +87,15 @@ TEST_F(FileIo, UnwritableTargetsAreFoundBeforeAnythingIsWritten) {
     };
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_EQ(engine::AtomicFile::CheckWritable(c.target, why), c.reason.empty()) << c.target << ": " << why;
+        EXPECT_EQ(engine::AtomicFile::CheckWritable(c.target, why), c.reason.empty())
+            << c.target << ": " << why;
         if (!c.reason.empty()) {
             EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         }
     }
     EXPECT_EQ(Read("old.json"), "old");
     EXPECT_FALSE(fs::exists(dir_ / "new.json")); // the check leaves nothing behind
-    EXPECT_EQ(Entries(), 3u);                     // old.json, folder, full.png and nothing else
+    EXPECT_EQ(Entries(), 3u);                    // old.json, folder, full.png and nothing else
 }
 
 TEST_F(FileIo, AFinishedFileReplacesTheTargetAndADiscardedOneLeavesItAsItWas) {
@@ -104,7 +106,7 @@ TEST_F(FileIo, AFinishedFileReplacesTheTargetAndADiscardedOneLeavesItAsItWas) {
         ASSERT_TRUE(file.Open(target, why)) << why;
         file.Write("half");
         EXPECT_EQ(Read("dump.json"), "old"); // nothing shows before the end
-    } // dropped unfinished
+    }                                        // dropped unfinished
     EXPECT_EQ(Read("dump.json"), "old");
     EXPECT_EQ(Entries(), 1u);
 

@@ -13,7 +13,7 @@ namespace enginetest {
 using Journal = std::vector<std::string>;
 
 class Probe : public engine::Component {
-public:
+  public:
     Probe(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {
         Expose("Ping", [this] { Note("Ping"); });
     }
@@ -29,7 +29,7 @@ public:
         journal_->push_back(label_ + "." + what + "@" + std::to_string(engine::Time::frameCount()));
     }
 
-private:
+  private:
     Journal* journal_;
     std::string label_;
 };

@@ -158,7 +158,8 @@ TEST(Lifecycle, HandleOfADestroyedObjectNeverReachesTheNextTenantOfItsSlot) {
     tw.world.Destroy(old);
     tw.Frame();
     // Fill freed slots again: whichever one reuses the slot, the old handles stay absent.
-    for (int i = 0; i < 4; ++i) tw.world.CreateObject("next").AddComponent<Component>();
+    for (int i = 0; i < 4; ++i)
+        tw.world.CreateObject("next").AddComponent<Component>();
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldProbe);
     EXPECT_EQ(old.get(), nullptr);
@@ -235,7 +236,8 @@ TEST(Lifecycle, ObjectMadeDuringUpdateStartsAndUpdatesFromTheNextFrame) {
     struct Spawner : Component {
         Journal* j = nullptr;
         void Update() override {
-            if (Time::frameCount() == 1) World::current().CreateObject("spawned").AddComponent<Probe>(j, "spawned");
+            if (Time::frameCount() == 1)
+                World::current().CreateObject("spawned").AddComponent<Probe>(j, "spawned");
         }
     };
     tw.world.CreateObject("spawner").AddComponent<Spawner>().j = &j;

@@ -74,7 +74,7 @@ TEST(Routine, SubRoutineRunsInlineAndAwaitedHandleJoinsWhenItEnds) {
     rec.StartCoroutine(Waiter(&rec, done)); // already ended: continues at once
     tw.Frame();
     EXPECT_EQ(rec.events, (std::vector<std::string>{"child@1", "instant@1", "joined@1", "child-done@2",
-                                                   "parent-after@2", "joined@2"}));
+                                                    "parent-after@2", "joined@2"}));
 }
 
 TEST(Routine, StoppingEndsInnerRoutineAndIsHarmlessTwice) {
@@ -180,7 +180,8 @@ Routine StopsItself(Recorder* r, RoutineHandle* self) {
 }
 
 Routine Forever(Recorder* r) {
-    for (;;) co_await NextFrame{};
+    for (;;)
+        co_await NextFrame{};
     r->Note("never");
 }
 
@@ -234,7 +235,8 @@ TEST(Routine, DeactivatingTheOwnerEndsItsRoutinesAndReleasesWaitersOnOtherObject
     EXPECT_TRUE(busy.events.empty());
     // A deactivated object cannot start routines, and says so.
     EXPECT_FALSE(busy.StartCoroutine(Forever(&busy)));
-    EXPECT_TRUE(Log::Count("Coroutine couldn't be started because the the game object 'worker' is inactive!") == 1);
+    EXPECT_TRUE(
+        Log::Count("Coroutine couldn't be started because the the game object 'worker' is inactive!") == 1);
 }
 
 TEST(Routine, WaiterOnARoutineEndingAtFrameEndResumesInThatPhase) {
@@ -280,8 +282,10 @@ TEST(Routine, WaiterOnTheSameObjectEndsWithItInsteadOfRunningOn) {
 
 namespace {
 Routine DeepThenWait(int n) {
-    if (n > 0) co_await DeepThenWait(n - 1);
-    else co_await NextFrame{};
+    if (n > 0)
+        co_await DeepThenWait(n - 1);
+    else
+        co_await NextFrame{};
 }
 } // namespace
 

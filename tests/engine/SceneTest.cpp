@@ -20,9 +20,8 @@ struct Scenes {
     GameObjectRef keeper;
 
     Scenes() {
-        tw.world.RegisterScene("First", [this](World& w) {
-            w.CreateObject("old").AddComponent<Probe>(&j, "old");
-        });
+        tw.world.RegisterScene("First",
+                               [this](World& w) { w.CreateObject("old").AddComponent<Probe>(&j, "old"); });
         tw.world.RegisterScene("Second", [this](World& w) {
             GameObject& o = w.CreateObject("new");
             o.AddComponent<Probe>(&j, "new");
@@ -42,7 +41,8 @@ struct Scenes {
 };
 
 Routine Forever() {
-    for (;;) co_await NextFrame{};
+    for (;;)
+        co_await NextFrame{};
 }
 Routine Joins(Journal* j, RoutineHandle h) {
     co_await h;
@@ -58,8 +58,9 @@ TEST(Scene, LoadCompletesAtTheStartOfTheNextFrameAndNotifiesBeforeTheFirstStart)
     EXPECT_TRUE(s.tw.world.Find("old")); // nothing changes before the next frame
     EXPECT_EQ(s.tw.world.activeSceneName(), "First");
     s.tw.Frame();
-    EXPECT_EQ(s.j, (Journal{"old.OnDisable@2", "old.OnDestroy@2", "new.Awake@2", "new.OnEnable@2", "loaded:Second@2",
-                            "new.Start@2", "keeper.Update@2", "kept-child.Update@2", "new.Update@2"}));
+    EXPECT_EQ(s.j, (Journal{"old.OnDisable@2", "old.OnDestroy@2", "new.Awake@2", "new.OnEnable@2",
+                            "loaded:Second@2", "new.Start@2", "keeper.Update@2", "kept-child.Update@2",
+                            "new.Update@2"}));
     EXPECT_EQ(s.tw.world.activeSceneName(), "Second");
     EXPECT_FALSE(s.tw.world.Find("old"));
     EXPECT_TRUE(s.keeper);
@@ -71,7 +72,8 @@ TEST(Scene, OnlyRootObjectsCanBeKeptAcrossLoads) {
     GameObjectRef old = s.tw.world.Find("old");
     GameObject& child = s.tw.world.CreateObject("child", old);
     s.tw.world.DontDestroyOnLoad(child.ref());
-    EXPECT_TRUE(Log::Contains("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects."));
+    EXPECT_TRUE(Log::Contains(
+        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects."));
     s.tw.world.LoadSceneAsync("Second");
     s.tw.Frame();
     EXPECT_FALSE(s.tw.world.Find("child"));

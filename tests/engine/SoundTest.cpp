@@ -1,9 +1,9 @@
 // Sound effects: what the game asks for is kept by frame whether or not it is
 // heard; mute and a missing player silence it; the effects are made from
 // tones; the mixer opens on a device and, without one, logs a single line.
+#include "engine/sound/Sound.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/core/Log.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/Synth.h"
 #include "engine/testing/TestWorld.h"
 
@@ -29,8 +29,10 @@ struct AudioDriver {
         setenv("SDL_AUDIODRIVER", name, 1);
     }
     ~AudioDriver() {
-        if (hadOne) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (hadOne)
+            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
     std::string saved;
     bool hadOne = false;
@@ -78,7 +80,8 @@ TEST(Sound, EveryEffectIsAShortAudibleSoundThatStartsAndEndsQuietly) {
         ASSERT_FALSE(pcm.empty());
         EXPECT_LE(pcm.size(), std::size_t(kRate)) << "under a second";
         int peak = 0;
-        for (std::int16_t s : pcm) peak = std::max(peak, std::abs(int(s)));
+        for (std::int16_t s : pcm)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 5000) << "loud enough to hear";
         EXPECT_LT(peak, 32767) << "never clipped";
         EXPECT_LT(std::abs(int(pcm.front())), 1000) << "no click at the start";
@@ -92,7 +95,8 @@ TEST(SdlAudio, OpensTheMixerOnADeviceAndPlaysEveryEffect) {
     engine::Log::Clear();
     engine::SdlAudio audio;
     ASSERT_TRUE(audio.ok());
-    for (int i = 0; i < engine::Sound::kEffectCount; ++i) audio.Play(Effect(i));
+    for (int i = 0; i < engine::Sound::kEffectCount; ++i)
+        audio.Play(Effect(i));
     EXPECT_FALSE(engine::Log::Contains("Sound:"));
 }
 
@@ -103,6 +107,7 @@ TEST(SdlAudio, WithoutADeviceOneLineIsLoggedAndTheGameIsSilent) {
     EXPECT_FALSE(audio.ok());
     audio.Play(Effect::Line); // silent, harmless
     ASSERT_EQ(engine::Log::Lines().size(), 1u);
-    EXPECT_EQ(engine::Log::Lines()[0].text.rfind("Sound: no audio device (", 0), 0u) << engine::Log::Lines()[0].text;
+    EXPECT_EQ(engine::Log::Lines()[0].text.rfind("Sound: no audio device (", 0), 0u)
+        << engine::Log::Lines()[0].text;
     EXPECT_EQ(engine::Log::Lines()[0].level, engine::LogLevel::Warning);
 }

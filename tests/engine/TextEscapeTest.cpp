@@ -12,16 +12,17 @@ TEST(TextEscape, QuotedTextIsOneShortPrintableLine) {
     };
     const Case cases[] = {
         {"L_2", "L_2"},
-        {"重い ブロック", "重い ブロック"},        // printable text stays as it is
-        {"a\nb\rc\td", "a\\nb\\rc\\td"},           // a newline no longer splits the message
+        {"重い ブロック", "重い ブロック"},            // printable text stays as it is
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},               // a newline no longer splits the message
         {std::string("cut\0here", 8), "cut\\x00here"}, // nor does a NUL cut it
-        {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},          // terminal controls
-        {"\xFF\xC0\xA0", "\\xFF\\xC0\\xA0"},       // bytes that are not UTF-8, overlong forms too
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},       // an encoded surrogate
+        {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},              // terminal controls
+        {"\xFF\xC0\xA0", "\\xFF\\xC0\\xA0"},           // bytes that are not UTF-8, overlong forms too
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // an encoded surrogate
         {"say \"hi\" \\", "say \\\"hi\\\" \\\\"},
         {"\u2028\u202E\u0085", "\\u2028\\u202E\\u0085"}, // line separators, direction overrides, C1 controls
     };
-    for (const Case& c : cases) EXPECT_EQ(QuoteText(c.text), c.quoted) << testing::PrintToString(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(QuoteText(c.text), c.quoted) << testing::PrintToString(c.text);
 }
 
 TEST(TextEscape, LongTextIsCutWithItsLength) {

@@ -1,5 +1,5 @@
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Random.h"
 #include "engine/core/TimeSpan.h"
 #include "engine/testing/TestWorld.h"
 
@@ -66,7 +66,8 @@ TEST(TimeSpan, CustomFormats) {
         {-span, "hh\\:mm", "02:03"}, // custom formats carry no sign
         {TimeSpan(), "mm\\.ss", "00.00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.value.ToString(c.format), c.text) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value.ToString(c.format), c.text) << c.format;
 }
 
 TEST(TimeSpan, MalformedFormatsAreRefused) {
@@ -121,7 +122,8 @@ TEST(Random, SameSeedSameSequence) {
     auto draw = [](std::uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> out;
-        for (int i = 0; i < 8; ++i) out.push_back(Random::Range(-10.0f, 10.0f) + float(Random::Range(0, 1000)));
+        for (int i = 0; i < 8; ++i)
+            out.push_back(Random::Range(-10.0f, 10.0f) + float(Random::Range(0, 1000)));
         return out;
     };
     EXPECT_EQ(draw(42), draw(42));
@@ -131,7 +133,8 @@ TEST(Random, SameSeedSameSequence) {
 TEST(Log, KeepsTheMostRecentLinesValidAndBoundedAndCountsTheRest) {
     engine::testing::TestWorld tw;
     const std::size_t written = Log::kCapacity + 2500;
-    for (std::size_t i = 0; i < written; ++i) Log::Info("move " + std::to_string(i));
+    for (std::size_t i = 0; i < written; ++i)
+        Log::Info("move " + std::to_string(i));
     ASSERT_EQ(Log::Lines().size(), Log::kCapacity);
     EXPECT_EQ(Log::Dropped(), 2500u);
     EXPECT_EQ(Log::Lines().front().text, "move 2500");
@@ -151,7 +154,8 @@ TEST(Log, LongLinesAreCutToTheLimitOnACharacterBoundary) {
     const std::size_t max = Log::kMaxLineBytes;
     auto times = [](std::string_view piece, std::size_t n) {
         std::string s;
-        for (std::size_t i = 0; i < n; ++i) s += piece;
+        for (std::size_t i = 0; i < n; ++i)
+            s += piece;
         return s;
     };
     const struct {
@@ -160,9 +164,12 @@ TEST(Log, LongLinesAreCutToTheLimitOnACharacterBoundary) {
     } cases[] = {
         {"at the limit: kept whole", std::string(max, 'x'), std::string(max, 'x')},
         {"one byte over", std::string(max + 1, 'x'), std::string(max - 3, 'x') + "..."},
-        {"bad bytes grow into replacements", std::string(max, '\xFF'), times("\uFFFD", (max - 3) / 3) + "..."},
-        {"short raw text that grows past the limit", std::string(max - 1, 'x') + "\xFF", std::string(max - 3, 'x') + "..."},
-        {"the cut falls after a whole character", "a" + times("\u00E9", max), "a" + times("\u00E9", (max - 4) / 2) + "..."},
+        {"bad bytes grow into replacements", std::string(max, '\xFF'),
+         times("\uFFFD", (max - 3) / 3) + "..."},
+        {"short raw text that grows past the limit", std::string(max - 1, 'x') + "\xFF",
+         std::string(max - 3, 'x') + "..."},
+        {"the cut falls after a whole character", "a" + times("\u00E9", max),
+         "a" + times("\u00E9", (max - 4) / 2) + "..."},
         {"the cut falls inside a character", times("\u00E9", max), times("\u00E9", (max - 4) / 2) + "..."},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,8 @@ TEST(PointerEvents, QueuedEventsArriveInTheInputStepOfTheNextFrameInOrder) {
     auto note = [&seen, &touch](const char* phase) {
         return [&seen, &touch, phase](const PointerEventArgs& e) {
             const Pointer& p = e.pointers.at(0);
-            seen.push_back(std::string(phase) + " " + std::to_string(p.id) + " " + std::to_string(int(p.position.x)) +
+            seen.push_back(std::string(phase) + " " + std::to_string(p.id) + " " +
+                           std::to_string(int(p.position.x)) +
                            " down=" + std::to_string(touch.activePointers().size()) + "@" +
                            std::to_string(Time::frameCount()));
         };

@@ -57,11 +57,10 @@ TEST(UiButton, PressAndReleaseOverAButtonClicksTheTopmost) {
         std::vector<std::string> clicks;
     };
     const Case cases[] = {
-        {kBackOnly, kBackOnly, {"back"}},
-        {kBoth, kBoth, {"front"}},
-        {kFrontOnly, kBoth, {"front"}},  // the finger may move within the button
-        {kBackOnly, kNowhere, {}},       // released away from it
-        {kNowhere, kBackOnly, {}},       // pressed elsewhere
+        {kBackOnly, kBackOnly, {"back"}}, {kBoth, kBoth, {"front"}},
+        {kFrontOnly, kBoth, {"front"}}, // the finger may move within the button
+        {kBackOnly, kNowhere, {}},      // released away from it
+        {kNowhere, kBackOnly, {}},      // pressed elsewhere
     };
     for (const Case& c : cases) {
         Screen s;
@@ -112,7 +111,7 @@ TEST(UiButton, CanvasScalesToTheScreen) {
     Screen s;
     s.tw.world.screenWidth = 375;
     s.tw.world.screenHeight = 667;
-    s.tw.Frame(); // the canvas lays itself out in its update
+    s.tw.Frame();                  // the canvas lays itself out in its update
     s.Tap({225, 333}, {225, 333}); // the front button's own half, at half size
     EXPECT_EQ(s.sink->clicks, (std::vector<std::string>{"front"}));
 }

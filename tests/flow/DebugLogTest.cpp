@@ -19,7 +19,7 @@ LogWindow MakeWindow(engine::World& w) {
 }
 
 class DebugLogTest : public ::testing::Test {
-protected:
+  protected:
     FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
@@ -32,7 +32,8 @@ TEST_F(DebugLogTest, PrintFillsNumberedPlaceholders) {
     DebugLog::Error("oops");
     DebugLog::Print("{0}{0}-{1}", "{1}", 2.5); // a filled-in "{1}" is filled again
     DebugLog::Print("{2} stays", 1);
-    EXPECT_EQ(DebugLog::Lines(), (std::vector<std::string>{"a7bx", "error::oops", "2.52.5-2.5", "{2} stays"}));
+    EXPECT_EQ(DebugLog::Lines(),
+              (std::vector<std::string>{"a7bx", "error::oops", "2.52.5-2.5", "{2} stays"}));
 }
 
 TEST_F(DebugLogTest, BufferKeepsOneLineFewerThanItsLimit) {
@@ -40,7 +41,8 @@ TEST_F(DebugLogTest, BufferKeepsOneLineFewerThanItsLimit) {
     EXPECT_TRUE(DebugLog::Lines().empty()); // the limit is 0 until Init
 
     DebugLog::Init({}, {}, 256);
-    for (int i = 0; i < 300; ++i) DebugLog::Print("line {0}", i);
+    for (int i = 0; i < 300; ++i)
+        DebugLog::Print("line {0}", i);
     ASSERT_EQ(DebugLog::Lines().size(), 255u);
     EXPECT_EQ(DebugLog::Lines().front(), "line 45");
     EXPECT_EQ(DebugLog::Lines().back(), "line 299");
@@ -103,7 +105,7 @@ TEST_F(DebugLogTest, LabelOfAnEarlierWorldIsNotUsed) {
 
 // The overlay is the developer's: these tests ask for it as `--debug` does.
 class DebugOverlayTest : public FlowTest {
-protected:
+  protected:
     DebugOverlayTest() { content::SetDebugOverlay(true); }
     ~DebugOverlayTest() override { content::SetDebugOverlay(false); }
 };
@@ -123,7 +125,9 @@ TEST_F(FlowTest, PlayersGetTheManagerWithItsOverlayHidden) {
     EXPECT_FALSE(gm.m_Fps->gameObject().activeInHierarchy());
 }
 
-TEST_F(FlowTest, TheDebugKeyWithoutAManagerDoesNothing) { EXPECT_FALSE(content::ToggleDebugOverlay()); }
+TEST_F(FlowTest, TheDebugKeyWithoutAManagerDoesNothing) {
+    EXPECT_FALSE(content::ToggleDebugOverlay());
+}
 
 TEST_F(DebugOverlayTest, DebugBuildShowsTheFrameRateAndTheMenuButton) {
     StartAt("Title");
@@ -167,7 +171,8 @@ TEST_F(DebugOverlayTest, FrameRateFirstReadsLowThenAboutAQuarterSecondEach) {
     RunUntilInitialized(); // frame 3; the read-out counts from frame 4
     engine::Ref<engine::UIText> fps = Manager()->m_Fps;
     ASSERT_TRUE(fps);
-    while (tw.frame() < 14) tw.Frame();
+    while (tw.frame() < 14)
+        tw.Frame();
     EXPECT_EQ(fps->text, "");
     tw.Frame(); // frame 15: 0.25 s since start-up, 12 frames counted
     EXPECT_EQ(fps->text, "48.00 fps");

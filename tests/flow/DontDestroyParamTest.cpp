@@ -7,7 +7,7 @@ namespace {
 struct Holder : engine::Component {};
 
 class ParamStoreTest : public ::testing::Test {
-protected:
+  protected:
     ParamStoreTest() {
         tw.world.RegisterScene("Next", [](engine::World&) {});
         self = &tw.world.CreateObject("Holder").AddComponent<Holder>();
@@ -84,5 +84,6 @@ TEST_F(ParamStoreTest, DroppedStoreHeldElsewhereSeesNoTable) {
     LoadScene();
     EXPECT_EQ(kept->table(), nullptr);
     EXPECT_NE(&DontDestroyClass::ParamTable(Self()), nullptr);
-    EXPECT_NE(kept, VaroLib::Pattern::Singleton<VaroLib::Pattern::DontDestroyParam>::Instance()); // a fresh store
+    EXPECT_NE(kept,
+              VaroLib::Pattern::Singleton<VaroLib::Pattern::DontDestroyParam>::Instance()); // a fresh store
 }

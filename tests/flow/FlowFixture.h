@@ -28,7 +28,7 @@ struct FreshLaunch {
 };
 
 class FlowTest : public ::testing::Test {
-protected:
+  protected:
     FlowTest() {
         tw.world.RegisterScene("Title", content::BuildTitleScene);
         tw.world.RegisterScene("Result", content::BuildResultScene);
@@ -43,14 +43,17 @@ protected:
     static GameManager* Manager() { return VaroLib::Pattern::SingletonBehaviour<GameManager>::Instance(); }
     // Runs frames until the manager reports Initialize (a few at most).
     void RunUntilInitialized() {
-        for (int i = 0; i < 10 && !(Manager() && Manager()->Initialize()); ++i) tw.Frame();
+        for (int i = 0; i < 10 && !(Manager() && Manager()->Initialize()); ++i)
+            tw.Frame();
         ASSERT_TRUE(Manager() && Manager()->Initialize());
     }
     // Runs frames until the manager is idle in `scene`.
     void RunUntilIdleIn(const std::string& scene) {
         for (int i = 0; i < 10; ++i) {
             tw.Frame();
-            if (Manager()->m_GameMode == GameManager::GameMode::SceneIdle && tw.world.activeSceneName() == scene) return;
+            if (Manager()->m_GameMode == GameManager::GameMode::SceneIdle &&
+                tw.world.activeSceneName() == scene)
+                return;
         }
         FAIL() << "never idle in " << scene;
     }

@@ -122,7 +122,7 @@ TEST_F(FlowTest, RetryReloadsTheSameSceneAndKeepsTheTable) {
     const engine::Ref<GameManager> before(Manager());
     ASSERT_TRUE(Manager()->ChangeRequestNextStage("Stage02"));
     tw.Frame(2);
-    EXPECT_FALSE(firstStage); // the old scene is gone...
+    EXPECT_FALSE(firstStage);    // the old scene is gone...
     EXPECT_TRUE(Obj("Stage02")); // ...and a fresh one stands in its place
     EXPECT_EQ(Manager()->m_GameMode, Mode::SceneIdle);
     EXPECT_EQ(Manager(), before.get());
@@ -188,7 +188,7 @@ TEST_F(FlowTest, SecondManagerIsRemovedAndTheFirstStays) {
     tw.Frame();
     EXPECT_FALSE(copy);
     EXPECT_TRUE(first);
-    EXPECT_FALSE(Singleton::isInstance()); // the duplicate's removal emptied the registration
+    EXPECT_FALSE(Singleton::isInstance());         // the duplicate's removal emptied the registration
     EXPECT_EQ(Singleton::Instance(), first.get()); // found again by search
     EXPECT_TRUE(Singleton::isInstance());
     tw.Frame(3);

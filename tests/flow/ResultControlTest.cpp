@@ -33,15 +33,15 @@ TEST_P(ResultSceneTest, ShowsTotalsAndOneRank) {
     EXPECT_EQ(result->m_BonusText->text, c.bonus);
     EXPECT_EQ(result->m_TotalText->text, c.total);
     ASSERT_EQ(result->m_TotalBug.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(result->m_TotalBug[std::size_t(i)]->activeSelf(), i == c.rank) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(result->m_TotalBug[std::size_t(i)]->activeSelf(), i == c.rank) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, ResultSceneTest,
-                         ::testing::Values(ResultCase{1, 0, 0, "$0", "$100", 0}, ResultCase{2, 80, 40, "$120", "$220", 2},
-                                           ResultCase{0, 50, -30, "$20", "$120", 1},
-                                           ResultCase{3, 0, 20, "$20", "$120", 1},
-                                           ResultCase{4, 80, 20, "$100", "$200", 2},
-                                           ResultCase{5, 0, -150, "$-150", "$-50", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Totals, ResultSceneTest,
+    ::testing::Values(ResultCase{1, 0, 0, "$0", "$100", 0}, ResultCase{2, 80, 40, "$120", "$220", 2},
+                      ResultCase{0, 50, -30, "$20", "$120", 1}, ResultCase{3, 0, 20, "$20", "$120", 1},
+                      ResultCase{4, 80, 20, "$100", "$200", 2}, ResultCase{5, 0, -150, "$-150", "$-50", 0}));
 
 // The stage end keeps the cleared stage and then advances the stage number,
 // which wraps to 0 after the last stage; the line names the cleared stage.

@@ -38,8 +38,8 @@ TEST_F(FlowTest, OffIosTheAnalyticsStartAtOnceWithoutAsking) {
 
 TEST_F(FlowTest, OnIosEveryAnswerStartsTheAnalytics) {
     using engine::sdk::TrackingAnswer;
-    for (TrackingAnswer answer : {TrackingAnswer::NotDetermined, TrackingAnswer::Restricted, TrackingAnswer::Denied,
-                                  TrackingAnswer::Authorized}) {
+    for (TrackingAnswer answer : {TrackingAnswer::NotDetermined, TrackingAnswer::Restricted,
+                                  TrackingAnswer::Denied, TrackingAnswer::Authorized}) {
         SCOPED_TRACE(int(answer));
         FreshLaunch::Reset();
         analytics::Configure(IosSettings());
@@ -108,7 +108,8 @@ TEST_F(FlowTest, ProgressionEventsAreWrittenOnlyWhenAFileIsNamed) {
     StartAt("Title");
     RunUntilInitialized();
     Manager()->RequestEvent("stage", "1");
-    const auto path = std::filesystem::temp_directory_path() / ("ballast_progression_test_" + std::to_string(getpid()) + ".jsonl");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ballast_progression_test_" + std::to_string(getpid()) + ".jsonl");
     std::filesystem::remove(path);
     analytics::Configure(WritingTo(path.string()));
     Manager()->RequestEvent("stage", "2");
@@ -116,7 +117,8 @@ TEST_F(FlowTest, ProgressionEventsAreWrittenOnlyWhenAFileIsNamed) {
 
     std::ifstream in(path);
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u); // the event before the file was named went nowhere
     EXPECT_EQ(lines[0]["status"], "Complete");
     EXPECT_EQ(lines[0]["progression01"], "stage");

@@ -18,7 +18,8 @@ engine::Ref<StageSample> AddSample(engine::World& w, engine::Template manager) {
 }
 
 // Builds one scene object with a sample, as a scene would.
-void LoadSampleScene(engine::testing::TestWorld& tw, engine::Template manager, engine::Ref<StageSample>& out) {
+void LoadSampleScene(engine::testing::TestWorld& tw, engine::Template manager,
+                     engine::Ref<StageSample>& out) {
     auto build = [&out, manager](engine::World& w) { out = AddSample(w, manager); };
     tw.world.RegisterScene("Sample", build);
     ASSERT_TRUE(tw.world.LoadSceneAsync("Sample"));
@@ -26,7 +27,7 @@ void LoadSampleScene(engine::testing::TestWorld& tw, engine::Template manager, e
 }
 
 class StageBootstrapTest : public ::testing::Test {
-protected:
+  protected:
     FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
@@ -41,7 +42,7 @@ TEST_F(StageBootstrapTest, ExistingManagerIsUsedAndTheStartupEndsAtOnce) {
     ASSERT_TRUE(sample);
     EXPECT_FALSE(sample->m_CreateGameManager);
     EXPECT_EQ(tw.world.ObjectCount(), 2u); // no copy was made
-    EXPECT_TRUE(sample->m_Init);          // in its first frame
+    EXPECT_TRUE(sample->m_Init);           // in its first frame
 }
 
 TEST_F(StageBootstrapTest, MissingManagerIsCopiedAndWaitedForByName) {

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ImageCommand : public runtest::BallastRun {
-protected:
+  protected:
     fs::path Png(const std::string& name, const engine::Texture& tex) {
         const fs::path p = dir_ / name;
         std::string error;
@@ -31,7 +31,8 @@ protected:
     std::set<std::string> Files() {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_))
-            if (e.path().filename() != "stdout.txt" && e.path().filename() != "stderr.txt") names.insert(e.path().filename());
+            if (e.path().filename() != "stdout.txt" && e.path().filename() != "stderr.txt")
+                names.insert(e.path().filename());
         return names;
     }
     std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -93,7 +94,8 @@ TEST_F(ImageCommand, BadInputGetsOneMessageExitTwoAndNoOutput) {
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_TRUE(r.stderrText.starts_with("ballast image: ")) << r.stderrText;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << "\n" << r.stderrText;
-        EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "notes.png", "empty.png", "pictures", "pipe.png", "huge.png"}))
+        EXPECT_EQ(Files(), (std::set<std::string>{"in.png", "notes.png", "empty.png", "pictures", "pipe.png",
+                                                  "huge.png"}))
             << c.args;
     }
 }

@@ -33,12 +33,14 @@ inline engine::Color ToColor(std::uint32_t t) {
 }
 
 inline std::uint32_t ToTexel(engine::Color c) {
-    return engine::PackRGBA(engine::ChannelByte(c.r), engine::ChannelByte(c.g), engine::ChannelByte(c.b), engine::ChannelByte(c.a));
+    return engine::PackRGBA(engine::ChannelByte(c.r), engine::ChannelByte(c.g), engine::ChannelByte(c.b),
+                            engine::ChannelByte(c.a));
 }
 
 inline std::vector<engine::Color> ToColors(const std::vector<std::uint32_t>& texels) {
     std::vector<engine::Color> c;
-    for (std::uint32_t t : texels) c.push_back(ToColor(t));
+    for (std::uint32_t t : texels)
+        c.push_back(ToColor(t));
     return c;
 }
 
@@ -68,10 +70,12 @@ inline std::vector<std::uint32_t> ReferenceSolelFilter(const std::vector<std::ui
 // ---- texture scaling, in float as written ------------------------------
 
 inline engine::Color Lerp(engine::Color c1, engine::Color c2, float v) {
-    return {c1.r + (c2.r - c1.r) * v, c1.g + (c2.g - c1.g) * v, c1.b + (c2.b - c1.b) * v, c1.a + (c2.a - c1.a) * v};
+    return {c1.r + (c2.r - c1.r) * v, c1.g + (c2.g - c1.g) * v, c1.b + (c2.b - c1.b) * v,
+            c1.a + (c2.a - c1.a) * v};
 }
 
-inline std::vector<engine::Color> ReferencePoint(const std::vector<engine::Color>& tex, int W, int H, int w2, int h2) {
+inline std::vector<engine::Color> ReferencePoint(const std::vector<engine::Color>& tex, int W, int H, int w2,
+                                                 int h2) {
     const float ratioX = float(W) / float(w2), ratioY = float(H) / float(h2);
     std::vector<engine::Color> out(std::size_t(w2) * h2);
     for (int y = 0; y < h2; ++y) {
@@ -84,12 +88,14 @@ inline std::vector<engine::Color> ReferencePoint(const std::vector<engine::Color
     return out;
 }
 
-inline std::vector<engine::Color> ReferenceBilinear(const std::vector<engine::Color>& tex, int W, int H, int w2, int h2) {
+inline std::vector<engine::Color> ReferenceBilinear(const std::vector<engine::Color>& tex, int W, int H,
+                                                    int w2, int h2) {
     const float ratioX = 1.0f / (float(w2) / float(W - 1)), ratioY = 1.0f / (float(h2) / float(H - 1));
     std::vector<engine::Color> out(std::size_t(w2) * h2);
     for (int y = 0; y < h2; ++y) {
         const int yFloor = int(std::floor(ratioY * float(y)));
-        const int y1 = yFloor * W, y2 = std::min(yFloor + 1, H - 1) * W; // a one-row source is its own neighbour
+        const int y1 = yFloor * W,
+                  y2 = std::min(yFloor + 1, H - 1) * W; // a one-row source is its own neighbour
         const float yLerp = ratioY * float(y) - float(yFloor);
         for (int x = 0; x < w2; ++x) {
             const int xFloor = int(std::floor(ratioX * float(x)));
@@ -105,7 +111,8 @@ inline std::vector<engine::Color> ReferenceBilinear(const std::vector<engine::Co
 
 inline std::vector<std::uint32_t> ToTexels(const std::vector<engine::Color>& colors) {
     std::vector<std::uint32_t> t;
-    for (const engine::Color& c : colors) t.push_back(ToTexel(c));
+    for (const engine::Color& c : colors)
+        t.push_back(ToTexel(c));
     return t;
 }
 

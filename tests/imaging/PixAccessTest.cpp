@@ -1,8 +1,8 @@
 // The drawing pad on a 32-texel picture: 3.2 units wide at the origin, two
 // screen pixels per texel, texel (16, 16) at the screen's centre.
+#include "lib/imaging/PixAccess.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
-#include "lib/imaging/PixAccess.h"
 #include "tests/input/PickFixture.h"
 
 #include <algorithm>
@@ -16,11 +16,13 @@ using Px = PixAccess::Color32;
 
 namespace {
 constexpr int kN = 32;
-glm::vec2 ScreenOfTexel(float x, float y) { return {100 + (x - 16) * 2, 100 + (y - 16) * 2}; }
+glm::vec2 ScreenOfTexel(float x, float y) {
+    return {100 + (x - 16) * 2, 100 + (y - 16) * 2};
+}
 } // namespace
 
 class Pad : public PickTest {
-protected:
+  protected:
     PixAccess& Build(int width = kN, int height = kN, bool readable = true) {
         auto& plane = Plane("DrawPlane", {0, 0, 0}, 3.2f, "DrawPlane");
         GameObject& o = plane.gameObject();
@@ -76,7 +78,8 @@ TEST_F(Pad, ADiscIsEveryTexelCloserThanThreeAndStaysInsideThePicture) {
     EXPECT_EQ(At(pad, 13, 10).a, 255) << "exactly 3 away is outside";
     EXPECT_EQ(At(pad, 12, 8).a, 240);
     // Beside, beyond and on the edge of the picture; a point that is not a number.
-    for (glm::vec2 p : {glm::vec2{-10, 5}, glm::vec2{1e30f, -1e30f}, glm::vec2{std::nanf(""), 3}}) pad.Draw(p);
+    for (glm::vec2 p : {glm::vec2{-10, 5}, glm::vec2{1e30f, -1e30f}, glm::vec2{std::nanf(""), 3}})
+        pad.Draw(p);
     EXPECT_EQ(CountAlpha(pad, 240), 25);
     pad.Draw({0, 0});
     EXPECT_EQ(CountAlpha(pad, 240), 25 + 9) << "only the quarter disc inside";
@@ -131,7 +134,8 @@ TEST_F(Pad, ATouchAfterLiftingJoinsTheLastPointWithAStraightLine) {
     tw.Down(1, ScreenOfTexel(26, 16));
     tw.Frame();
     EXPECT_EQ(pad.m_TouchStock.size(), 2u);
-    for (int x = 6; x <= 25; ++x) EXPECT_EQ(At(pad, x, 16).a, 240) << x;
+    for (int x = 6; x <= 25; ++x)
+        EXPECT_EQ(At(pad, x, 16).a, 240) << x;
 }
 
 TEST_F(Pad, SomethingInFrontOfThePlanePausesDrawingUntilAMovePassesAgain) {
@@ -220,12 +224,14 @@ TEST_F(Pad, ClearPaintsWhiteAndTheNextTouchStartsANewOutline) {
 }
 
 TEST_F(Pad, APictureThatIsNotSquareOrNotReadableStopsThePadWithOneLine) {
-    for (auto [w, h, readable] : {std::tuple{32, 16, true}, std::tuple{32, 32, false}, std::tuple{0, 0, true}}) {
+    for (auto [w, h, readable] :
+         {std::tuple{32, 16, true}, std::tuple{32, 32, false}, std::tuple{0, 0, true}}) {
         Log::Clear();
         PixAccess& pad = Build(w, h, readable);
         EXPECT_FALSE(pad.ready());
         int errors = 0;
-        for (auto& l : Log::Lines()) errors += l.level == LogLevel::Error;
+        for (auto& l : Log::Lines())
+            errors += l.level == LogLevel::Error;
         EXPECT_EQ(errors, 1) << w << "x" << h;
         tw.Down(0, ScreenOfTexel(16, 16));
         tw.Frame();

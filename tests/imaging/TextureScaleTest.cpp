@@ -2,8 +2,8 @@
 #include "lib/imaging/VaroTextureScale.h"
 #include "tests/imaging/ImagingFixture.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -32,7 +32,8 @@ struct Size {
 std::vector<std::uint32_t> Scaled(const engine::Texture& source, Size to, bool bilinear) {
     engine::Texture tex = source;
     std::string error;
-    const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h, error) : VaroTextureScale::Point(tex, to.w, to.h, error);
+    const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h, error)
+                             : VaroTextureScale::Point(tex, to.w, to.h, error);
     EXPECT_TRUE(ok) << error;
     EXPECT_EQ(tex.width, to.w);
     EXPECT_EQ(tex.height, to.h);
@@ -54,12 +55,13 @@ TEST(TextureScale, MatchesThePlainFormulasOnOddSizesAndProcessorCounts) {
     for (int processors : {1, 3, 8})
         for (Size from : sources) {
             Processors set(processors);
-            const engine::Texture source = RandomTexture(from.w, from.h, std::uint32_t(from.w * 1000 + from.h));
+            const engine::Texture source =
+                RandomTexture(from.w, from.h, std::uint32_t(from.w * 1000 + from.h));
             for (Size to : targets)
                 for (bool bilinear : {false, true})
                     EXPECT_EQ(Scaled(source, to, bilinear), Expected(source, to, bilinear))
-                        << (bilinear ? "bilinear " : "point ") << from.w << "x" << from.h << " -> " << to.w << "x" << to.h
-                        << " on " << processors;
+                        << (bilinear ? "bilinear " : "point ") << from.w << "x" << from.h << " -> " << to.w
+                        << "x" << to.h << " on " << processors;
         }
 }
 
@@ -72,7 +74,8 @@ TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds
             for (bool streamed : {false, true}) {
                 const auto want = bilinear ? ReferenceBilinear(colors, from.w, from.h, to.w, to.h)
                                            : ReferencePoint(colors, from.w, from.h, to.w, to.h);
-                VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+                VaroTextureScale::ScaleJob job =
+                    VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
                 if (streamed) job.streamFromBytes = 0; // written past the caches
                 std::vector<engine::Color> out(std::size_t(to.w) * to.h);
                 job.texColors = colors.data();
@@ -94,7 +97,8 @@ TEST(TextureScale, PointFourByFourToTwoByTwoTakesEveryOtherTexel) {
     engine::Texture tex = RandomTexture(4, 4, 11);
     const engine::Texture source = tex;
     ASSERT_TRUE(VaroTextureScale::Point(tex, 2, 2));
-    EXPECT_EQ(tex.texels, (std::vector<std::uint32_t>{source.Get(0, 0), source.Get(2, 0), source.Get(0, 2), source.Get(2, 2)}));
+    EXPECT_EQ(tex.texels, (std::vector<std::uint32_t>{source.Get(0, 0), source.Get(2, 0), source.Get(0, 2),
+                                                      source.Get(2, 2)}));
 }
 
 TEST(TextureScale, PointToTheSameSizeChangesNoTexel) {
@@ -109,7 +113,8 @@ TEST(TextureScale, PointToTheSameSizeChangesNoTexel) {
 
 TEST(TextureScale, BilinearTwoByTwoToThreeByThree) {
     // Float colours, so the thirds are seen exactly: ratio 1/3 both ways.
-    const std::vector<engine::Color> src = {{0, 0, 0, 0}, {0.3f, 0, 0, 1}, {0, 0.6f, 0, 1}, {0.9f, 0.9f, 0.9f, 1}};
+    const std::vector<engine::Color> src = {
+        {0, 0, 0, 0}, {0.3f, 0, 0, 1}, {0, 0.6f, 0, 1}, {0.9f, 0.9f, 0.9f, 1}};
     VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(true, 2, 2, 3, 3);
     EXPECT_EQ(job.ratioX, 1.0f / 3.0f);
     EXPECT_EQ(job.ratioY, 1.0f / 3.0f);
@@ -135,7 +140,24 @@ TEST(TextureScale, BandsSplitTheRowsWithTheRestOnTheCaller) {
         {3, 8, {{0, 1}, {1, 2}}, {2, 3}},
         {7, 1, {}, {0, 7}},
         {1, 8, {}, {0, 1}},
-        {16, 16, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}}, {15, 16}},
+        {16,
+         16,
+         {{0, 1},
+          {1, 2},
+          {2, 3},
+          {3, 4},
+          {4, 5},
+          {5, 6},
+          {6, 7},
+          {7, 8},
+          {8, 9},
+          {9, 10},
+          {10, 11},
+          {11, 12},
+          {12, 13},
+          {13, 14},
+          {14, 15}},
+         {15, 16}},
     };
     for (const Case& c : cases) {
         const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(c.rows, c.processors);
@@ -154,7 +176,8 @@ TEST(TextureScale, BandsSplitTheRowsWithTheRestOnTheCaller) {
             }
             all.count_down();
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!all.try_wait() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+            while (!all.try_wait() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
         });
         ASSERT_EQ(ran.size(), c.workers.size() + 1);
         std::set<std::thread::id> threads;
@@ -219,7 +242,11 @@ TEST(TextureScale, BadCallsAreRefusedAndLeaveTheTextureAsItWas) {
         {"negative height", RandomTexture(4, 4, 1), {2, -3}, true, "each side must be 1 to 16384"},
         {"too wide", RandomTexture(4, 4, 1), {16385, 1}, false, "each side must be 1 to 16384"},
         {"too many texels", RandomTexture(4, 4, 1), {16384, 16384}, true, "at most 67108864 texels"},
-        {"point source past 2^24", RandomTexture(16385, 1024, 1), {2, 2}, false, "more than point scaling can address"},
+        {"point source past 2^24",
+         RandomTexture(16385, 1024, 1),
+         {2, 2},
+         false,
+         "more than point scaling can address"},
     };
     for (Case& c : cases) {
         const engine::Texture before = c.tex;
@@ -274,7 +301,8 @@ TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
     Processors set(4);
     const engine::Texture a = RandomTexture(97, 61, 1), b = RandomTexture(33, 140, 2);
     const auto wantA = Expected(a, {150, 90}, true), wantB = Expected(b, {20, 300}, false);
-    auto run = [](const engine::Texture& source, Size to, bool bilinear, const std::vector<std::uint32_t>& want, int& bad) {
+    auto run = [](const engine::Texture& source, Size to, bool bilinear,
+                  const std::vector<std::uint32_t>& want, int& bad) {
         for (int i = 0; i < 30; ++i)
             if (Scaled(source, to, bilinear) != want) ++bad;
     };

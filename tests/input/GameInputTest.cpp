@@ -18,7 +18,7 @@ using pick_test::PickTest;
 using pick_test::Screen;
 
 class TapScreenTest : public PickTest {
-protected:
+  protected:
     TapScreen& Build(bool withTransform) {
         GameObject& pad = Plane("pad", {0, 0, 0}, 4).gameObject();
         auto& tap = tw.world.CreateObject("lamp").AddComponent<TapScreen>();
@@ -63,7 +63,7 @@ TEST_F(TapScreenTest, DisabledWhilePressedKeepsTheFlagUntilTheNextReleaseAfterEn
 
 // A UI cursor knob with its drag gesture, steering a ray-touch marker.
 class CursorTest : public PickTest {
-protected:
+  protected:
     CursorTest() {
         auto& canvas = tw.world.CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
@@ -142,7 +142,7 @@ TEST_F(CursorTest, WithoutPartsTheCursorMovesAndSteersNothingWithoutGestureNothi
 }
 
 class RayTouchTest : public PickTest {
-protected:
+  protected:
     RayTouchControl& Marker(glm::vec2 screen) {
         auto& o = tw.world.CreateObject("Marker");
         auto& r = o.AddComponent<RayTouchControl>();

@@ -7,15 +7,15 @@
 #include "engine/input/ScreenTransformGesture.h"
 #include "engine/render/UI.h"
 
-#include <fmt/format.h>
 #include "tests/input/PickFixture.h"
+#include <fmt/format.h>
 
 using namespace engine;
 using pick_test::PickTest;
 using pick_test::Screen;
 
 class Gestures : public PickTest {
-protected:
+  protected:
     GameObject& Target() {
         auto& plane = Plane("pad", {0, 0, 0}, 4);
         return plane.gameObject();
@@ -27,8 +27,12 @@ TEST_F(Gestures, PressOnFirstPointerDownReleaseWhenTheLastLifts) {
     auto& press = pad.AddComponent<PressGesture>();
     auto& release = pad.AddComponent<ReleaseGesture>();
     std::vector<std::string> seen;
-    press.pressed.Add([&](Gesture& g) { seen.push_back("pressed " + g.gameObject().name + "@" + std::to_string(Time::frameCount())); });
-    release.released.Add([&](Gesture& g) { seen.push_back("released " + g.gameObject().tag + "@" + std::to_string(Time::frameCount())); });
+    press.pressed.Add([&](Gesture& g) {
+        seen.push_back("pressed " + g.gameObject().name + "@" + std::to_string(Time::frameCount()));
+    });
+    release.released.Add([&](Gesture& g) {
+        seen.push_back("released " + g.gameObject().tag + "@" + std::to_string(Time::frameCount()));
+    });
     tw.Down(0, Screen(5, 5)); // beside the pad
     tw.Frame();
     tw.Up(0);
@@ -103,8 +107,8 @@ TEST_F(Gestures, ScreenTransformReportsWorldMovesSincePreviousEvent) {
     EXPECT_FALSE(drag.ScreenPositionHit(hit)) << "the finger left the pad; the gesture keeps it";
     tw.Up(0);
     tw.Frame();
-    EXPECT_EQ(seen, (std::vector<std::string>{"started 0.00,0.00 @1", "changed 1.00,0.00 @2", "changed 0.50,-3.00 @3",
-                                              "completed 0.00,0.00 @4"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"started 0.00,0.00 @1", "changed 1.00,0.00 @2",
+                                              "changed 0.50,-3.00 @3", "completed 0.00,0.00 @4"}));
 }
 
 TEST_F(Gestures, ThresholdDelaysTheStartAndUiTargetsMoveInPixels) {

@@ -12,10 +12,12 @@
 
 namespace pick_test {
 
-inline glm::vec2 Screen(float worldX, float worldY) { return {100 + worldX * 20, 100 + worldY * 20}; }
+inline glm::vec2 Screen(float worldX, float worldY) {
+    return {100 + worldX * 20, 100 + worldY * 20};
+}
 
 class PickTest : public ::testing::Test {
-protected:
+  protected:
     PickTest() {
         tw.world.screenWidth = 200;
         tw.world.screenHeight = 200;
@@ -27,7 +29,8 @@ protected:
     }
 
     // A width x width quad facing the camera, centred at `at`.
-    engine::MeshCollider& Plane(const std::string& name, glm::vec3 at, float width, const std::string& tag = "Untagged") {
+    engine::MeshCollider& Plane(const std::string& name, glm::vec3 at, float width,
+                                const std::string& tag = "Untagged") {
         auto& o = tw.world.CreateObject(name);
         o.tag = tag;
         o.transform().localPosition = at;
@@ -36,7 +39,8 @@ protected:
         return mesh;
     }
 
-    engine::BoxCollider& Box(const std::string& name, glm::vec3 at, glm::vec3 size, const std::string& tag = "Untagged") {
+    engine::BoxCollider& Box(const std::string& name, glm::vec3 at, glm::vec3 size,
+                             const std::string& tag = "Untagged") {
         auto& o = tw.world.CreateObject(name);
         o.tag = tag;
         o.transform().localPosition = at;

@@ -14,7 +14,8 @@ using pick_test::Screen;
 namespace {
 std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
     std::vector<std::string> out;
-    for (auto& h : hits) out.push_back(h.collider->gameObject().name);
+    for (auto& h : hits)
+        out.push_back(h.collider->gameObject().name);
     return out;
 }
 } // namespace
@@ -63,13 +64,14 @@ TEST_F(Raycast, ARayWithABrokenOriginOrDirectionHitsNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Ray good{{0, 0, -10}, {0, 0, 1}};
     ASSERT_EQ(Physics3D::RaycastAll(good).size(), 2u);
-    const Ray broken[] = {{{nan, 0, -10}, {0, 0, 1}}, {{0, inf, -10}, {0, 0, 1}}, {{0, 0, -10}, {nan, 0, 1}},
-                          {{0, 0, -10}, {0, 0, nan}}, {{0, 0, -10}, {0, -inf, 1}},
-                          {{0, 0, 0}, {0, 0, 0}}}; // from inside the box, pointing nowhere
+    const Ray broken[] = {
+        {{nan, 0, -10}, {0, 0, 1}},  {{0, inf, -10}, {0, 0, 1}},
+        {{0, 0, -10}, {nan, 0, 1}},  {{0, 0, -10}, {0, 0, nan}},
+        {{0, 0, -10}, {0, -inf, 1}}, {{0, 0, 0}, {0, 0, 0}}}; // from inside the box, pointing nowhere
     for (const Ray& ray : broken)
         EXPECT_TRUE(Physics3D::RaycastAll(ray).empty())
-            << "origin " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z << " direction " << ray.direction.x
-            << "," << ray.direction.y << "," << ray.direction.z;
+            << "origin " << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z << " direction "
+            << ray.direction.x << "," << ray.direction.y << "," << ray.direction.z;
     EXPECT_TRUE(Physics3D::RaycastAll(good, nan).empty());
 }
 
@@ -106,7 +108,8 @@ namespace {
 struct EnterLog : Component {
     std::vector<std::string>* out = nullptr;
     void OnTriggerEnter(Collider3D& other) override {
-        out->push_back(gameObject().name + "<" + other.gameObject().name + "@" + std::to_string(Time::frameCount()));
+        out->push_back(gameObject().name + "<" + other.gameObject().name + "@" +
+                       std::to_string(Time::frameCount()));
     }
 };
 } // namespace
@@ -133,13 +136,15 @@ TEST_F(Raycast, TriggerEnterIsCalledOnceWhenAContactBeginsOnBothObjects) {
 namespace {
 struct MeshTriggerCase {
     const char* what;
-    bool quad;             // a thin 4 x 0.4 quad, else a mesh without vertices
-    float angle;           // the mesh's turn about z
+    bool quad;   // a thin 4 x 0.4 quad, else a mesh without vertices
+    float angle; // the mesh's turn about z
     glm::vec3 meshAt, triggerAt;
     bool entered;
 };
 
-void PrintTo(const MeshTriggerCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MeshTriggerCase& c, std::ostream* os) {
+    *os << c.what;
+}
 } // namespace
 
 class MeshTrigger : public PickTest, public ::testing::WithParamInterface<MeshTriggerCase> {};
@@ -160,11 +165,12 @@ TEST_P(MeshTrigger, CoversItsTurnedQuadAndNothingWithoutVertices) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshTrigger,
-    ::testing::Values(MeshTriggerCase{"upright quad reaching into the trigger", true, 0, {0, 0, 0}, {1.8f, 0, 0}, true},
-                      MeshTriggerCase{"upright quad below the trigger", true, 0, {0, 0, 0}, {1.8f, 0.6f, 0}, false},
-                      // At 45 degrees the quad's upright bounds would reach (1, -1), its bar does not.
-                      MeshTriggerCase{"turned quad along its bar", true, 45, {0, 0, 0}, {1, 1, 0}, true},
-                      MeshTriggerCase{"turned quad beside its bar", true, 45, {0, 0, 0}, {1, -1, 0}, false},
-                      MeshTriggerCase{"no vertices: not even at the origin", false, 0, {3, 3, 0}, {0, 0, 0}, false},
-                      MeshTriggerCase{"no vertices: not where the object is", false, 0, {3, 3, 0}, {3, 3, 0}, false}),
+    ::testing::Values(
+        MeshTriggerCase{"upright quad reaching into the trigger", true, 0, {0, 0, 0}, {1.8f, 0, 0}, true},
+        MeshTriggerCase{"upright quad below the trigger", true, 0, {0, 0, 0}, {1.8f, 0.6f, 0}, false},
+        // At 45 degrees the quad's upright bounds would reach (1, -1), its bar does not.
+        MeshTriggerCase{"turned quad along its bar", true, 45, {0, 0, 0}, {1, 1, 0}, true},
+        MeshTriggerCase{"turned quad beside its bar", true, 45, {0, 0, 0}, {1, -1, 0}, false},
+        MeshTriggerCase{"no vertices: not even at the origin", false, 0, {3, 3, 0}, {0, 0, 0}, false},
+        MeshTriggerCase{"no vertices: not where the object is", false, 0, {3, 3, 0}, {3, 3, 0}, false}),
     [](const auto& info) { return std::to_string(info.index); });

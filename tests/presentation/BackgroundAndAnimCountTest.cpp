@@ -76,7 +76,8 @@ TEST(AnimEndCount, CountsFromAResetAndTheCallbackSeesEachNewCount) {
     std::vector<int> seen;
     counter.m_CallBack = [&](AnimEndCount& c) { seen.push_back(c.m_LoopCount); };
     counter.ResetAnimCount();
-    for (int i = 0; i < 3; ++i) counter.CallBackAnimEndCount();
+    for (int i = 0; i < 3; ++i)
+        counter.CallBackAnimEndCount();
     EXPECT_EQ(counter.m_LoopCount, 3);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
@@ -101,6 +102,7 @@ TEST(AnimEndCount, AnAnimationEventAtTheEndOfEachPassCallsIt) {
     EXPECT_EQ(counter.m_LoopCount, 1);
     tw.Frame(60);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(tw.world.Send("Animated", "CallBackAnimEndCount")) << "also reachable by name, as a button would";
+    EXPECT_TRUE(tw.world.Send("Animated", "CallBackAnimEndCount"))
+        << "also reachable by name, as a button would";
     EXPECT_EQ(counter.m_LoopCount, 4);
 }

@@ -1,8 +1,8 @@
+#include "lib/presentation/CameraFit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
-#include "lib/presentation/CameraFit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,12 @@ TEST(AspectCamera, FitsTheViewportToTheTargetShape) {
         engine::Rect viewport;
     };
     const Case cases[] = {
-        {{750, 1334}, 1334.0f / 750.0f, {0, 0, 1, 1}},          // the target itself
+        {{750, 1334}, 1334.0f / 750.0f, {0, 0, 1, 1}},             // the target itself
         {{1080, 2340}, 2340.0f / 1080.0f, {0, 0.089f, 1, 0.820f}}, // taller: bars above and below
-        {{1125, 2202}, 2.0f, {0, 0.055f, 1, 0.889f}},           // counted as exactly 1:2
+        {{1125, 2202}, 2.0f, {0, 0.055f, 1, 0.889f}},              // counted as exactly 1:2
         {{1536, 2048}, 2048.0f / 1536.0f, {0.125f, 0, 0.749f, 1}}, // wider: bars left and right
-        {{1080, 1920}, 1920.0f / 1080.0f, {0, 0, 0.999f, 1}},   // barely wider: offset cuts to 0
-        {{2048, 1536}, 0.75f, {0.289f, 0, 0.421f, 1}},          // landscape
+        {{1080, 1920}, 1920.0f / 1080.0f, {0, 0, 0.999f, 1}},      // barely wider: offset cuts to 0
+        {{2048, 1536}, 0.75f, {0.289f, 0, 0.421f, 1}},             // landscape
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width << " x " << c.screen.height);
@@ -114,7 +114,10 @@ TEST(AspectCamera, NonPositiveTargetIsReportedOnceAndLeavesTheViewport) {
     cam.Resize({1536, 2048});
     tw.Frame(3);
     ExpectRect(cam.camera->rect, {0, 0, 1, 1});
-    EXPECT_EQ(engine::testing::TestWorld::LogCount("AspectCamera on Main Camera: target size 0 x 1334 is not positive; viewport left as it is"), 1);
+    EXPECT_EQ(
+        engine::testing::TestWorld::LogCount(
+            "AspectCamera on Main Camera: target size 0 x 1334 is not positive; viewport left as it is"),
+        1);
 }
 
 TEST(AspectCamera, ScreenWithoutAreaWaitsForARealOne) {

@@ -1,9 +1,9 @@
+#include "lib/presentation/FadeControl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/TestWorld.h"
-#include "lib/presentation/FadeControl.h"
 #include "lib/presentation/GlobalWorks.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ constexpr engine::Color kBlack{0, 0, 0, 1};
 // A fresh world with a controller made by GlobalWorks; sorting layers are global, so
 // they are put back afterwards.
 class FadeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedLayers = engine::SortingLayers();
         fade = GlobalWorks::GetFadeControl();
@@ -32,7 +32,9 @@ protected:
     }
 
     std::shared_ptr<tFadeData> System() { return fade->SearchFadeData("system"); }
-    engine::SpriteRenderer& Renderer(const std::string& key = "system") { return *fade->SearchFadeData(key)->mSprRen; }
+    engine::SpriteRenderer& Renderer(const std::string& key = "system") {
+        return *fade->SearchFadeData(key)->mSprRen;
+    }
 
     engine::testing::TestWorld tw;
     std::vector<std::string> savedLayers;
@@ -77,7 +79,8 @@ TEST_F(FadeTest, FreshControllerShowsTransparentBlackOnTheTopmostFadeLayer) {
     EXPECT_EQ(renderer.sprite->texture->name, "system/fadeSpr");
     EXPECT_EQ(renderer.sprite->worldSize(), glm::vec2(8, 8));
     EXPECT_EQ(renderer.sprite->pivot, glm::vec2(0.5f, 0.5f));
-    for (std::uint32_t texel : renderer.sprite->texture->texels) EXPECT_EQ(texel, 0xFFFFFFFFu);
+    for (std::uint32_t texel : renderer.sprite->texture->texels)
+        EXPECT_EQ(texel, 0xFFFFFFFFu);
 }
 
 TEST_F(FadeTest, ExistingFadeSortingLayerKeepsItsPlace) {
@@ -287,7 +290,8 @@ TEST(GlobalWorks, ControllerOfAnEndedWorldIsNeverReturned) {
     }
     engine::testing::TestWorld tw;
     // Fill the slots the old controller used with unrelated components.
-    for (int i = 0; i < 8; ++i) tw.world.CreateObject("filler").AddComponent<engine::SpriteRenderer>();
+    for (int i = 0; i < 8; ++i)
+        tw.world.CreateObject("filler").AddComponent<engine::SpriteRenderer>();
     engine::Ref<FadeControl> got = GlobalWorks::GetFadeControl();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->gameObject().name, "FadeControl");

@@ -1,8 +1,8 @@
 // The render-texture components: target sizes, what the cameras and the UI
 // raw image are given, and (through the software renderer) what the screen shows.
+#include "engine/render/RenderTexture.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/UI.h"
 #include "engine/render/UIRawImage.h"
 #include "engine/testing/TestWorld.h"
@@ -95,7 +95,8 @@ TEST(CreateRenderTexture, TargetIsTheOutputSizeDividedAndTheImageTheOutputSize) 
 
 TEST(CreateRenderTexture, WithoutUiOrCamerasItOnlyMakesTheTarget) {
     engine::testing::TestWorld tw;
-    auto& crt = Make<CreateRenderTexture>(tw.world, [](engine::GameObject&, CreateRenderTexture& r) { r.m_FullScreen = false; });
+    auto& crt = Make<CreateRenderTexture>(
+        tw.world, [](engine::GameObject&, CreateRenderTexture& r) { r.m_FullScreen = false; });
     tw.Frame(2);
     ASSERT_TRUE(crt.m_RenderTexture);
     EXPECT_EQ(crt.m_RenderTexture->width, 640);
@@ -104,7 +105,8 @@ TEST(CreateRenderTexture, WithoutUiOrCamerasItOnlyMakesTheTarget) {
 
 TEST(CreateRenderTexture, DivisorBelowOneCountsAsOneWithAWarning) {
     engine::testing::TestWorld tw;
-    auto& crt = Make<CreateRenderTexture>(tw.world, [](engine::GameObject&, CreateRenderTexture& r) { r.m_DivScale = 0; });
+    auto& crt = Make<CreateRenderTexture>(
+        tw.world, [](engine::GameObject&, CreateRenderTexture& r) { r.m_DivScale = 0; });
     ASSERT_TRUE(crt.m_RenderTexture);
     EXPECT_EQ(crt.m_RenderTexture->width, 750);
     EXPECT_TRUE(tw.Logged("CreateRenderTexture: m_DivScale 0 is below 1; 1 is used"));
@@ -148,9 +150,8 @@ TEST(CreateRenderTexture2, KeepsTheInitialOutputSizeUnlessFullScreen) {
 TEST(CreateRenderTexture2, AdoptsAGivenBufferAndMakesAFreshTargetOnEachCallWithout) {
     engine::testing::TestWorld tw;
     engine::Camera& cam = AddCamera(tw.world, "cam");
-    auto& crt = Make<CreateRenderTexture2>(tw.world, [&](engine::GameObject&, CreateRenderTexture2& r) {
-        r.m_RenderCameras = {&cam};
-    });
+    auto& crt = Make<CreateRenderTexture2>(
+        tw.world, [&](engine::GameObject&, CreateRenderTexture2& r) { r.m_RenderCameras = {&cam}; });
     const auto buffer = engine::MakeRenderTexture(64, 32);
     const auto adopted = crt.CreateRenterTexture("snapshot", buffer);
     EXPECT_EQ(adopted, buffer) << "the same object, nothing new";
@@ -176,7 +177,9 @@ TEST(CreateRenderTexture2, RenderDrawsEachCameraOnceInListOrder) {
     engine::Camera& a = AddCamera(tw.world, "a");
     engine::Camera& b = AddCamera(tw.world, "b");
     std::vector<std::string> drawn;
-    tw.world.onRenderCamera = [&](engine::World&, engine::Camera& c) { drawn.push_back(c.gameObject().name); };
+    tw.world.onRenderCamera = [&](engine::World&, engine::Camera& c) {
+        drawn.push_back(c.gameObject().name);
+    };
     auto& crt = Make<CreateRenderTexture2>(tw.world, [&](engine::GameObject&, CreateRenderTexture2& r) {
         r.m_RenderCameras = {&b, &a};
     });
@@ -186,7 +189,7 @@ TEST(CreateRenderTexture2, RenderDrawsEachCameraOnceInListOrder) {
 
 // The picture on the screen, through the headless software renderer.
 class RenderTexturePicture : public render_test::RenderTest {
-protected:
+  protected:
     // A red square one unit wide at the origin, seen only by an off-screen camera.
     engine::Camera& OffscreenCamera() {
         engine::Camera& cam = AddCamera("offscreen", -1);
@@ -215,7 +218,8 @@ TEST_F(RenderTexturePicture, ReducedTargetIsShownStretchedOverTheWholeScreen) {
     ASSERT_EQ(crt.m_RenderTexture->width, 50);
     crt.m_RenderTexture->filterPoint = true; // show the texels as they are
     Draw();
-    EXPECT_TRUE(render_test::Near(AtWorld(0, 0), render_test::kRed)) << "the square, where the camera sees it";
+    EXPECT_TRUE(render_test::Near(AtWorld(0, 0), render_test::kRed))
+        << "the square, where the camera sees it";
     EXPECT_TRUE(render_test::Near(AtWorld(3, 3), render_test::kBlue)) << "the target camera's background";
     // Each target texel covers 4 x 4 screen pixels: colour changes only on block edges.
     int changes = 0;
@@ -233,9 +237,8 @@ TEST_F(RenderTexturePicture, ReducedTargetIsShownStretchedOverTheWholeScreen) {
 TEST_F(RenderTexturePicture, AfterStopRenderAManualRenderDrawsToTheScreen) {
     engine::Camera& cam = OffscreenCamera();
     cam.SetEnabled(false); // drawn only when asked
-    auto& crt = Make<CreateRenderTexture2>(tw.world, [&](engine::GameObject&, CreateRenderTexture2& r) {
-        r.m_RenderCameras = {&cam};
-    });
+    auto& crt = Make<CreateRenderTexture2>(
+        tw.world, [&](engine::GameObject&, CreateRenderTexture2& r) { r.m_RenderCameras = {&cam}; });
     crt.CreateRenterTexture("snapshot");
     Draw(); // nothing on the screen draws the red square
     EXPECT_TRUE(render_test::Near(At(100, 100), {0, 0, 0, 1}));

@@ -15,11 +15,11 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 class ScreenshotTest : public RenderTest {
-protected:
+  protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                                 ("ballast_shot_" + std::to_string(getpid()) +
-                                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                 ("ballast_shot_" + std::to_string(getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(ScreenshotTest, RefusesBeforeAnyFrameWasDrawn) {
@@ -40,7 +40,8 @@ TEST_F(ScreenshotTest, WritesThePngOfTheLastFrameAtTheScreenSize) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     // Width and height are the first fields of the IHDR chunk, big-endian.
     auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) |
+               (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
                (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
     };
     EXPECT_EQ(be32(16), 200u);
@@ -95,7 +96,8 @@ struct BadSize {
 class BackendSizeTest : public ::testing::TestWithParam<BadSize> {};
 
 TEST_P(BackendSizeTest, OutOfRangeScreenIsRefusedWithAMessage) {
-    engine::SdlBackend b(engine::BackendOptions{.headless = true, .width = GetParam().width, .height = GetParam().height});
+    engine::SdlBackend b(
+        engine::BackendOptions{.headless = true, .width = GetParam().width, .height = GetParam().height});
     EXPECT_FALSE(b.ok());
     EXPECT_NE(b.error().find("out of range"), std::string::npos) << b.error();
     engine::World world;
@@ -106,7 +108,8 @@ TEST_P(BackendSizeTest, OutOfRangeScreenIsRefusedWithAMessage) {
     EXPECT_FALSE(why.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BackendSizeTest, ::testing::Values(BadSize{-1, 100}, BadSize{100, -5}, BadSize{20000, 100}));
+INSTANTIATE_TEST_SUITE_P(Cases, BackendSizeTest,
+                         ::testing::Values(BadSize{-1, 100}, BadSize{100, -5}, BadSize{20000, 100}));
 
 TEST(BackendTest, HeadlessDefaultsToTheReferenceScreen) {
     engine::SdlBackend b(engine::BackendOptions{.headless = true});

@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fmt/format.h>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -46,29 +46,37 @@ ScreenBox BoxOf(const engine::GameObjectRef& uiObject) {
     return {int(x), int(y), int(x + w), int(y + h)};
 }
 
-int Brightness(Rgba p) { return (p.r + p.g + p.b) / 3; }
-bool IsBlack(Rgba p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+int Brightness(Rgba p) {
+    return (p.r + p.g + p.b) / 3;
+}
+bool IsBlack(Rgba p) {
+    return p.r < 8 && p.g < 8 && p.b < 8;
+}
 
 bool Close(Rgba a, Rgba b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 // A sprite's texel at (u, v) in 0..1 (v up), tinted as its renderer draws it.
 Rgba TintedTexel(const engine::Sprite& sprite, glm::vec2 uv, engine::Color tint) {
     const engine::Texture& t = *sprite.texture;
     const Rgba p = Unpack(t.Get(int(uv.x * float(t.width - 1)), int(uv.y * float(t.height - 1))));
-    return {int(float(p.r) * tint.r + 0.5f), int(float(p.g) * tint.g + 0.5f), int(float(p.b) * tint.b + 0.5f), p.a};
+    return {int(float(p.r) * tint.r + 0.5f), int(float(p.g) * tint.g + 0.5f), int(float(p.b) * tint.b + 0.5f),
+            p.a};
 }
 
 class GameScreenshot : public ::testing::Test {
-protected:
+  protected:
     void Open(int width = 750, int height = 1334) {
         backend = std::make_unique<engine::SdlBackend>(
             engine::BackendOptions{.headless = true, .width = width, .height = height});
         ASSERT_TRUE(backend->ok()) << backend->error();
         backend->PumpEvents(tw.world); // the world takes the surface's size
         tw.world.onRender = [this](engine::World& w) { backend->Render(w); };
-        tw.world.onRenderCamera = [this](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
+        tw.world.onRenderCamera = [this](engine::World& w, engine::Camera& c) {
+            backend->RenderCamera(w, c);
+        };
         content::RegisterScenes(tw.world);
     }
 
@@ -123,7 +131,8 @@ protected:
     int Ink(const ScreenBox& box, const std::function<bool(Rgba)>& ink) const {
         int n = 0;
         for (int y = std::max(box.y0, 0); y < std::min(box.y1, frame.height); ++y)
-            for (int x = std::max(box.x0, 0); x < std::min(box.x1, frame.width); ++x) n += ink(At(x, y));
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, frame.width); ++x)
+                n += ink(At(x, y));
         return n;
     }
     // Text ink: pixels clearly brighter than the dark background behind the label.
@@ -137,7 +146,8 @@ protected:
     // Opens the stage and touches the start panel, as a player does.
     void StartStage() {
         tw.world.LoadSceneAsync("Stage02");
-        for (int i = 0; i < 20 && !(Stage() && Stage()->m_ActiveStartMessage); ++i) tw.Frame();
+        for (int i = 0; i < 20 && !(Stage() && Stage()->m_ActiveStartMessage); ++i)
+            tw.Frame();
         ASSERT_TRUE(Stage() && Stage()->m_ActiveStartMessage);
         tw.world.Send("StageControl", "TouchStartPanel");
         tw.Frame(2);
@@ -157,7 +167,8 @@ protected:
         tw.Frame();
         tw.Up(1, Screen(root + glm::vec2(0.5f, 0.5f)));
         tw.Frame();
-        for (int i = 0; i < 200 && !held.m_Stoping; ++i) tw.Frame();
+        for (int i = 0; i < 200 && !held.m_Stoping; ++i)
+            tw.Frame();
         EXPECT_TRUE(held.m_Stoping) << "the block came to rest";
         return held;
     }
@@ -182,8 +193,8 @@ protected:
             const Rgba got = AtWorld({c.x - 0.3f * cellSize, c.y});
             if (!Close(got, body, 16))
                 return ::testing::AssertionFailure()
-                       << "cell at (" << c.x << ", " << c.y << ") shows " << got.r << "," << got.g << "," << got.b
-                       << ", the block's body is " << body.r << "," << body.g << "," << body.b;
+                       << "cell at (" << c.x << ", " << c.y << ") shows " << got.r << "," << got.g << ","
+                       << got.b << ", the block's body is " << body.r << "," << body.g << "," << body.b;
         }
         if (cells == 0) return ::testing::AssertionFailure() << "the block has no cell pictures";
         return ::testing::AssertionSuccess();
@@ -271,18 +282,22 @@ TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     EXPECT_TRUE(CellsShowTheirColour(placed)) << "the resting block on the board";
     const Rgba body = BodyColour(placed);
     for (int x = 5; x < 10; ++x)
-        EXPECT_FALSE(Close(AtWorld({x + 0.2f, 0.5f}), body, 16)) << "cell " << x << " of the bottom row stays empty";
+        EXPECT_FALSE(Close(AtWorld({x + 0.2f, 0.5f}), body, 16))
+            << "cell " << x << " of the bottom row stays empty";
 
     blockbase& waiting = *Stage()->m_BornObjects.at(std::size_t(1 - placed.m_EntryIndex)).m_Scr;
-    EXPECT_GT(waiting.m_BaseFrame->transform().position().y, 10.5f) << "the other block waits in the spawn area";
+    EXPECT_GT(waiting.m_BaseFrame->transform().position().y, 10.5f)
+        << "the other block waits in the spawn area";
     EXPECT_TRUE(CellsShowTheirColour(waiting)) << "the block in the spawn area";
 
     const ScreenBox score = BoxOf(Stage()->m_Point->gameObjectRef());
     const engine::Color scoreColour = Stage()->m_Point->color;
-    EXPECT_GT(Ink(score, [scoreColour](Rgba p) { return render_test::Near(p, scoreColour, 12); }), Area(score) / 30)
+    EXPECT_GT(Ink(score, [scoreColour](Rgba p) { return render_test::Near(p, scoreColour, 12); }),
+              Area(score) / 30)
         << "the score label '" << Stage()->m_Point->text << "' is drawn";
     const ScreenBox clock = BoxOf(Stage()->m_ProgressText->gameObjectRef());
-    EXPECT_GT(BrightInk(clock, 150), Area(clock) / 20) << "the clock '" << Stage()->m_ProgressText->text << "' is drawn";
+    EXPECT_GT(BrightInk(clock, 150), Area(clock) / 20)
+        << "the clock '" << Stage()->m_ProgressText->text << "' is drawn";
 }
 
 class TrayScreenshot : public GameScreenshot, public ::testing::WithParamInterface<int> {};
@@ -293,7 +308,8 @@ TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
     const int number = GetParam();
     Open();
     tw.world.LoadSceneAsync("Title");
-    for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i) tw.Frame();
+    for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
+        tw.Frame();
     ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
     GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
     engine::Random::InitState(1);
@@ -303,7 +319,8 @@ TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
     Capture(name, name);
     for (const auto& record : Stage()->m_BornObjects) {
         const auto [showing, cells] = CellsShowingTheirColour(*record.m_Scr);
-        EXPECT_GT(2 * showing, cells) << record.m_Node->name << ": " << showing << " of " << cells << " cells in sight";
+        EXPECT_GT(2 * showing, cells)
+            << record.m_Node->name << ": " << showing << " of " << cells << " cells in sight";
     }
 }
 
@@ -314,7 +331,9 @@ struct RankCase {
     int rank; // the medal the total earns
 };
 
-void PrintTo(const RankCase& c, std::ostream* os) { *os << "total " << 100 + c.timeBonus + c.stageBonus; }
+void PrintTo(const RankCase& c, std::ostream* os) {
+    *os << "total " << 100 + c.timeBonus + c.stageBonus;
+}
 
 class ResultScreenshot : public GameScreenshot, public ::testing::WithParamInterface<RankCase> {};
 
@@ -322,14 +341,16 @@ TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
     const RankCase c = GetParam();
     Open();
     tw.world.LoadSceneAsync("Title");
-    for (int i = 0; i < 20 && !(GameManager::Instance() && GameManager::Instance()->Initialize()); ++i) tw.Frame();
+    for (int i = 0; i < 20 && !(GameManager::Instance() && GameManager::Instance()->Initialize()); ++i)
+        tw.Frame();
     GameManager* gm = GameManager::Instance();
     ASSERT_TRUE(gm && gm->Initialize());
     gm->GlobalParamTable(GameManager::STAGE_NUMBER, 3);
     gm->GlobalParamTable(GameManager::CLEAR_TIME_PERS, c.timeBonus);
     gm->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT, c.stageBonus);
     ASSERT_TRUE(gm->ChangeRequestNextStage("Result"));
-    for (int i = 0; i < 20 && tw.world.activeSceneName() != "Result"; ++i) tw.Frame();
+    for (int i = 0; i < 20 && tw.world.activeSceneName() != "Result"; ++i)
+        tw.Frame();
     tw.Frame(30);
     const std::string total = std::to_string(100 + c.timeBonus + c.stageBonus);
     Capture("result_total" + total, c.rank == 2 ? "result" : ""); // the README shows the gold medal
@@ -341,21 +362,27 @@ TEST_P(ResultScreenshot, ShowsTheMedalOfTheRankEarned) {
     // metal differs, so the colour there tells which medal is shown.
     const ScreenBox medal = BoxOf(result->m_TotalBug[std::size_t(c.rank)]);
     for (glm::vec2 uv : {glm::vec2{0.5f, 0.103f}, glm::vec2{0.27f, 0.197f}, glm::vec2{0.73f, 0.197f}}) {
-        const Rgba got = At(medal.x0 + int(uv.x * float(medal.x1 - medal.x0)), medal.y0 + int(uv.y * float(medal.y1 - medal.y0)));
+        const Rgba got = At(medal.x0 + int(uv.x * float(medal.x1 - medal.x0)),
+                            medal.y0 + int(uv.y * float(medal.y1 - medal.y0)));
         for (int rank = 0; rank < 3; ++rank) {
-            const Rgba metal = TintedTexel(*content::ArtSprite("rank_" + std::to_string(rank)), uv, engine::Color{});
+            const Rgba metal =
+                TintedTexel(*content::ArtSprite("rank_" + std::to_string(rank)), uv, engine::Color{});
             EXPECT_EQ(Close(got, metal, 10), rank == c.rank)
-                << "rank " << rank << " at (" << uv.x << ", " << uv.y << "): screen " << got.r << "," << got.g << ","
-                << got.b << ", medal " << metal.r << "," << metal.g << "," << metal.b;
+                << "rank " << rank << " at (" << uv.x << ", " << uv.y << "): screen " << got.r << "," << got.g
+                << "," << got.b << ", medal " << metal.r << "," << metal.g << "," << metal.b;
         }
     }
     const ScreenBox totalBox = BoxOf(result->m_TotalText->gameObjectRef());
-    EXPECT_GT(BrightInk(totalBox, 100), Area(totalBox) / 30) << "the total '" << result->m_TotalText->text << "' is drawn";
+    EXPECT_GT(BrightInk(totalBox, 100), Area(totalBox) / 30)
+        << "the total '" << result->m_TotalText->text << "' is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, ResultScreenshot,
                          ::testing::Values(RankCase{0, 0, 0}, RankCase{30, 20, 1}, RankCase{80, 40, 2}),
-                         [](const auto& info) { return "Total" + std::to_string(100 + info.param.timeBonus + info.param.stageBonus); });
+                         [](const auto& info) {
+                             return "Total" +
+                                    std::to_string(100 + info.param.timeBonus + info.param.stageBonus);
+                         });
 
 TEST_F(GameScreenshot, ResultBackdropIsDrawnAtASixthOfTheScreenAndStretchedOverIt) {
     Open();
@@ -403,7 +430,9 @@ TEST_F(GameScreenshot, ResultBackdropCellsChangeTheirWeightAtTheEndOfEachDrift) 
     tw.world.onRender = nullptr; // nothing to look at: only the counts
     tw.world.LoadSceneAsync("Result");
     tw.Frame(); // the scene comes, and the drift starts
-    auto picture = [] { return engine::Find("BackdropCell0")->GetComponent<engine::SpriteRenderer>()->sprite->name; };
+    auto picture = [] {
+        return engine::Find("BackdropCell0")->GetComponent<engine::SpriteRenderer>()->sprite->name;
+    };
     const auto* ends = engine::Find("BackdropCentre")->GetComponent<VaroLib::AnimEndCount>();
     EXPECT_EQ(picture(), "1_frame");
     // A drift lasts 4 s: 240 frames.
@@ -435,15 +464,19 @@ TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
     // Where the picture starts and ends along a row through the board.
     const int row = int(Screen({5, 5}).y);
     int left = 0, right = kWidth - 1;
-    while (left < kWidth && IsBlack(At(left, row))) ++left;
-    while (right > 0 && IsBlack(At(right, row))) --right;
+    while (left < kWidth && IsBlack(At(left, row)))
+        ++left;
+    while (right > 0 && IsBlack(At(right, row)))
+        --right;
     EXPECT_NEAR(right - left + 1, pictureWidth, 4);
     EXPECT_NEAR(left, kWidth - 1 - right, 2) << "the picture is centred";
-    EXPECT_FALSE(IsBlack(At(kWidth / 2, 1)) || IsBlack(At(kWidth / 2, kHeight - 2))) << "no bars above or below";
+    EXPECT_FALSE(IsBlack(At(kWidth / 2, 1)) || IsBlack(At(kWidth / 2, kHeight - 2)))
+        << "no bars above or below";
 
     // The board sits in the middle of the picture and the labels stay inside it.
     EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2);
-    for (const engine::GameObjectRef& label : {Stage()->m_Point->gameObjectRef(), Stage()->m_ProgressText->gameObjectRef()}) {
+    for (const engine::GameObjectRef& label :
+         {Stage()->m_Point->gameObjectRef(), Stage()->m_ProgressText->gameObjectRef()}) {
         const ScreenBox b = BoxOf(label);
         EXPECT_GE(b.x0, left);
         EXPECT_LE(b.x1, right + 1);

@@ -14,13 +14,14 @@ using engine::PointerPhase;
 
 // Records delivered pointer events as "phase id x y" lines.
 class PointerInputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto record = [this](const char* phase) {
             return [this, phase](const engine::PointerEventArgs& e) {
                 for (auto& p : e.pointers)
                     events.push_back(std::string(phase) + " " + std::to_string(p.id) + " " +
-                                     std::to_string(int(p.position.x)) + " " + std::to_string(int(p.position.y)));
+                                     std::to_string(int(p.position.x)) + " " +
+                                     std::to_string(int(p.position.y)));
             };
         };
         touch.pointersPressed.Add(record("down"));
@@ -62,13 +63,13 @@ TEST_F(PointerInputTest, MouseEventsMadeFromTouchesAreIgnored) {
 TEST_F(PointerInputTest, RightButtonOrSpaceHoldsASecondFingerAtThePointer) {
     input.Mouse(MouseButton::Left, true, {100, 100}, false, touch);
     input.Mouse(MouseButton::Right, true, {100, 100}, false, touch);
-    input.SecondFingerKey(true, touch);  // already down: no second press
+    input.SecondFingerKey(true, touch); // already down: no second press
     input.Mouse(MouseButton::Right, false, {100, 100}, false, touch);
     input.SecondFingerKey(false, touch); // up once both are let go
     input.SecondFingerKey(true, touch);
     input.SecondFingerKey(false, touch);
-    EXPECT_EQ(Delivered(),
-              (Lines{"down 0 200 1134", "down 1 200 1134", "up 1 200 1134", "down 1 200 1134", "up 1 200 1134"}));
+    EXPECT_EQ(Delivered(), (Lines{"down 0 200 1134", "down 1 200 1134", "up 1 200 1134", "down 1 200 1134",
+                                  "up 1 200 1134"}));
 }
 
 TEST_F(PointerInputTest, FingersTakeTheLowestFreeIdsAndKeepThem) {
@@ -77,7 +78,7 @@ TEST_F(PointerInputTest, FingersTakeTheLowestFreeIdsAndKeepThem) {
     input.FingerUp(9001, {0, 0}, touch);
     input.FingerDown(7, {0.5f, 0.25f}, touch);
     input.FingerMotion(42, {0.5f, 1}, touch);
-    input.FingerMotion(5, {0.5f, 1}, touch); // unknown finger
+    input.FingerMotion(5, {0.5f, 1}, touch);   // unknown finger
     input.FingerDown(7, {0.5f, 0.25f}, touch); // repeated press
     EXPECT_EQ(Delivered(),
               (Lines{"down 0 0 1334", "down 1 750 0", "up 0 0 1334", "down 0 375 1000", "move 1 375 0"}));
@@ -112,11 +113,12 @@ TEST_P(FitWindowTest, PortraitWindowFitsTheDesktop) {
     EXPECT_EQ(engine::FitPortraitWindow(GetParam().desktop), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FitWindowTest,
-                         ::testing::Values(FitCase{{1920, 1080}, {571, 1015}},  // height bound, room for a title bar
-                                           FitCase{{1080, 1920}, {750, 1334}},  // fits at full size, never larger
-                                           FitCase{{400, 2000}, {400, 711}},    // width bound
-                                           FitCase{{0, 0}, {750, 1334}}));      // unknown desktop
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitWindowTest,
+    ::testing::Values(FitCase{{1920, 1080}, {571, 1015}}, // height bound, room for a title bar
+                      FitCase{{1080, 1920}, {750, 1334}}, // fits at full size, never larger
+                      FitCase{{400, 2000}, {400, 711}},   // width bound
+                      FitCase{{0, 0}, {750, 1334}}));     // unknown desktop
 
 TEST(ScreenMappingTest, TouchPositionsAreClampedToTheScreen) {
     EXPECT_EQ(engine::TouchToScreen({-0.5f, 1.5f}, {100, 200}), glm::vec2(0, 0));

@@ -29,7 +29,8 @@ inline bool Near(Rgba p, engine::Color c, int tolerance = 6) {
 
 inline std::shared_ptr<engine::Sprite> WhiteSprite(const std::string& name = "white", int px = 4) {
     auto tex = std::make_shared<engine::Texture>(name, px, px);
-    for (auto& t : tex->texels) t = engine::PackRGBA(255, 255, 255, 255);
+    for (auto& t : tex->texels)
+        t = engine::PackRGBA(255, 255, 255, 255);
     return engine::MakeSprite(name, tex, float(px)); // one world unit square
 }
 
@@ -39,7 +40,7 @@ constexpr engine::Color kBlue{0, 0, 1, 1};
 constexpr engine::Color kBackground{0.2f, 0.2f, 0.2f, 1};
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     explicit RenderTest(int width = 200, int height = 200)
         : backend(engine::BackendOptions{.headless = true, .width = width, .height = height}) {}
 

@@ -9,7 +9,7 @@ using namespace render_test;
 namespace {
 
 class SpriteRenderTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         saved_ = engine::SortingLayers();
@@ -28,7 +28,9 @@ struct OverlapCase {
     bool firstOnTop;
 };
 
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SpriteOverlapTest : public SpriteRenderTest, public ::testing::WithParamInterface<OverlapCase> {};
 
@@ -67,7 +69,8 @@ TEST_F(SpriteRenderTest, LetterboxedViewportLeavesBlackBarsAndClipsSprites) {
     wide.drawSize = {40, 40}; // far larger than the view
     Draw();
     EXPECT_TRUE(Near(At(100, 100), kRed));
-    for (int y : {2, 45, 155, 197}) EXPECT_TRUE(Near(At(100, y), {0, 0, 0, 1})) << "row " << y;
+    for (int y : {2, 45, 155, 197})
+        EXPECT_TRUE(Near(At(100, y), {0, 0, 0, 1})) << "row " << y;
     EXPECT_TRUE(Near(At(100, 52), kRed));
     EXPECT_TRUE(Near(At(100, 147), kRed));
 }
@@ -166,7 +169,8 @@ TEST_F(SpriteRenderTest, EditedTexelsShowAfterTheVersionChanges) {
     Draw();
     EXPECT_TRUE(Near(AtWorld(0, 0), {1, 1, 1, 1}));
     auto& tex = *s.sprite->texture;
-    for (auto& t : tex.texels) t = engine::PackRGBA(0, 255, 0, 255);
+    for (auto& t : tex.texels)
+        t = engine::PackRGBA(0, 255, 0, 255);
     ++tex.version;
     Draw();
     EXPECT_TRUE(Near(AtWorld(0, 0), kGreen));
@@ -211,7 +215,7 @@ TEST_F(SpriteRenderTest, CameraRendersIntoATargetShownBySprites) {
     auto& inTarget = AddSprite("only in target", {0, 0}, kRed);
     inTarget.gameObject().layer = 4;
     Draw();
-    EXPECT_TRUE(Near(AtWorld(0, 0), kRed));       // the target's centre
+    EXPECT_TRUE(Near(AtWorld(0, 0), kRed));         // the target's centre
     EXPECT_TRUE(Near(AtWorld(0.9f, 0.9f), kGreen)); // its background
     EXPECT_TRUE(Near(AtWorld(2, 2), kBackground));  // the screen camera's
 }

@@ -7,11 +7,11 @@ namespace {
 
 // A 375 x 667 screen: the canvas scale is one half of the 750 x 1334 reference.
 class UiRenderTest : public RenderTest {
-protected:
+  protected:
     UiRenderTest() : RenderTest(375, 667) {}
 
-    engine::GameObject& AddImage(engine::Canvas& canvas, const std::string& name, glm::vec2 at, glm::vec2 size,
-                                 engine::Color color) {
+    engine::GameObject& AddImage(engine::Canvas& canvas, const std::string& name, glm::vec2 at,
+                                 glm::vec2 size, engine::Color color) {
         auto& obj = tw.world.CreateObject(name, canvas.gameObjectRef());
         obj.transform().localPosition = {at.x, at.y, 0};
         obj.AddComponent<engine::UIRect>().size = size;
@@ -63,8 +63,8 @@ TEST_F(UiRenderTest, CanvasesDrawInSortingOrderAndChildrenOverParents) {
     child.AddComponent<engine::UIRect>().size = {60, 60};
     child.AddComponent<engine::UIImage>().color = kBlue;
     Draw();
-    EXPECT_TRUE(Near(At(187, 333), kGreen));      // the higher canvas on top
-    EXPECT_TRUE(Near(At(187 + 50, 333), kBlue));  // the child over its parent
+    EXPECT_TRUE(Near(At(187, 333), kGreen));     // the higher canvas on top
+    EXPECT_TRUE(Near(At(187 + 50, 333), kBlue)); // the child over its parent
     EXPECT_TRUE(Near(At(187 - 50, 333), kRed));
 }
 
@@ -87,7 +87,7 @@ TEST_F(UiRenderTest, RoundedRectangleCutsItsCorners) {
     panel.GetComponent<engine::UIImage>()->cornerRadius = 40;
     Draw();
     EXPECT_TRUE(Near(At(187, 333), kRed));
-    EXPECT_TRUE(Near(At(187 - 48, 333), kRed)); // edge middle
+    EXPECT_TRUE(Near(At(187 - 48, 333), kRed));              // edge middle
     EXPECT_TRUE(Near(At(187 - 48, 333 - 48), {0, 0, 0, 1})); // corner cut off
 }
 
@@ -171,7 +171,8 @@ TEST_F(UiRenderTest, InactiveBranchesAndEmptyTextDrawNothing) {
     AddText(canvas, "", {0, 200}, {200, 100});
     Draw();
     for (int y = 0; y < frame.height; y += 7)
-        for (int x = 0; x < frame.width; x += 7) ASSERT_TRUE(Near(At(x, y), {0, 0, 0, 1})) << x << "," << y;
+        for (int x = 0; x < frame.width; x += 7)
+            ASSERT_TRUE(Near(At(x, y), {0, 0, 0, 1})) << x << "," << y;
 }
 
 } // namespace

@@ -26,7 +26,9 @@ struct BadCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class BadContent : public ::testing::TestWithParam<BadCase> {};
 
@@ -38,8 +40,10 @@ TEST_P(BadContent, OneClearMessageNamingFileAndField) {
         FAIL() << "accepted: " << c.label;
     } catch (const content::ContentError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find(c.stages ? "data/stages.json: " : "data/blocks.json: "), std::string::npos) << what;
-        for (const auto& part : c.expected) EXPECT_NE(what.find(part), std::string::npos) << what;
+        EXPECT_NE(what.find(c.stages ? "data/stages.json: " : "data/blocks.json: "), std::string::npos)
+            << what;
+        for (const auto& part : c.expected)
+            EXPECT_NE(what.find(part), std::string::npos) << what;
         // Whatever the file holds, the message is one short line of valid UTF-8.
         EXPECT_EQ(what.find('\n'), std::string::npos) << what;
         EXPECT_LT(what.size(), 1000u) << what.substr(0, 1000);
@@ -48,110 +52,168 @@ TEST_P(BadContent, OneClearMessageNamingFileAndField) {
 }
 
 // Inputs too big to write out by hand.
-std::string Nested(int depth) { return "{ \"blocks\": " + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + " }"; }
+std::string Nested(int depth) {
+    return "{ \"blocks\": " + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') +
+           " }";
+}
 std::string Repeated(const std::string& item, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    for (int i = 0; i < n; ++i)
+        out += (i ? "," : "") + item;
     return out;
 }
 const std::string kDeep = Nested(100000);
 const std::string kManyCells =
     R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [)" + Repeated("[0,0]", 26) + "] } ] }";
-const std::string kCrowdedStage =
-    R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": [)" + Repeated("\"bar\"", 101) + "] } ] }";
+const std::string kCrowdedStage = R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": [)" +
+                                  Repeated("\"bar\"", 101) + "] } ] }";
 const std::string kManyStages =
     R"({ "stages": [)" + Repeated(R"({ "minute": 1, "second": 0, "blocks": ["bar"] })", 1001) + "] }";
-const std::string kHugeWeight = R"({ "blocks": [ { "id": "a", "weight": ")" + std::string(10'000'000, '7') + R"(", "cells": [[0,0]] } ] })";
+const std::string kHugeWeight = R"({ "blocks": [ { "id": "a", "weight": ")" + std::string(10'000'000, '7') +
+                                R"(", "cells": [[0,0]] } ] })";
 
 const char* kOneStage = R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": ["bar"] } ] })";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
     ::testing::Values(
-        BadCase{"blocks parse error", "{ \"blocks\": [\n  { \"id\": \"a\" \n    \"weight\": \"1\" } ] }", nullptr,
+        BadCase{"blocks parse error",
+                "{ \"blocks\": [\n  { \"id\": \"a\" \n    \"weight\": \"1\" } ] }",
+                nullptr,
                 {"line 3, column 12", "syntax error"}},
         BadCase{"stages parse error", kGoodBlocks, "{ \"stages\": [ 1, ] }", {"line 1, column 18"}},
         BadCase{"no block list", R"({ "block": [] })", nullptr, {"top level", "field \"blocks\"", "missing"}},
         BadCase{"empty block list", R"({ "blocks": [] })", nullptr, {"field \"blocks\"", "at least one"}},
         BadCase{"top level not an object", R"([1, 2])", nullptr, {"top level"}},
         BadCase{"block not an object", R"({ "blocks": [ 3 ] })", nullptr, {"blocks[0]", "object"}},
-        BadCase{"missing id", R"({ "blocks": [ { "weight": "1", "cells": [[0,0]] } ] })", nullptr,
+        BadCase{"missing id",
+                R"({ "blocks": [ { "weight": "1", "cells": [[0,0]] } ] })",
+                nullptr,
                 {"blocks[0]", "field \"id\"", "missing"}},
-        BadCase{"repeated id", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0]] },
+        BadCase{"repeated id",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0]] },
                                                  { "id": "a", "weight": "1", "cells": [[0,0]] } ] })",
-                nullptr, {"blocks[1] (id \"a\")", "field \"id\"", "repeats"}},
-        BadCase{"missing weight", R"({ "blocks": [ { "id": "a", "cells": [[0,0]] } ] })", nullptr,
+                nullptr,
+                {"blocks[1] (id \"a\")", "field \"id\"", "repeats"}},
+        BadCase{"missing weight",
+                R"({ "blocks": [ { "id": "a", "cells": [[0,0]] } ] })",
+                nullptr,
                 {"(id \"a\")", "field \"weight\"", "missing"}},
-        BadCase{"two weight characters", R"({ "blocks": [ { "id": "a", "weight": "12", "cells": [[0,0]] } ] })",
-                nullptr, {"field \"weight\"", "one character", "\"12\""}},
-        BadCase{"empty weight", R"({ "blocks": [ { "id": "a", "weight": "", "cells": [[0,0]] } ] })", nullptr,
+        BadCase{"two weight characters",
+                R"({ "blocks": [ { "id": "a", "weight": "12", "cells": [[0,0]] } ] })",
+                nullptr,
+                {"field \"weight\"", "one character", "\"12\""}},
+        BadCase{"empty weight",
+                R"({ "blocks": [ { "id": "a", "weight": "", "cells": [[0,0]] } ] })",
+                nullptr,
                 {"field \"weight\""}},
-        BadCase{"weight out of range", R"({ "blocks": [ { "id": "a", "weight": "7", "cells": [[0,0]] } ] })",
-                nullptr, {"field \"weight\"", "\"7\""}},
-        BadCase{"weight as number", R"({ "blocks": [ { "id": "a", "weight": 3, "cells": [[0,0]] } ] })", nullptr,
+        BadCase{"weight out of range",
+                R"({ "blocks": [ { "id": "a", "weight": "7", "cells": [[0,0]] } ] })",
+                nullptr,
+                {"field \"weight\"", "\"7\""}},
+        BadCase{"weight as number",
+                R"({ "blocks": [ { "id": "a", "weight": 3, "cells": [[0,0]] } ] })",
+                nullptr,
                 {"field \"weight\"", "text"}},
-        BadCase{"no cells", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [] } ] })", nullptr,
+        BadCase{"no cells",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [] } ] })",
+                nullptr,
                 {"field \"cells\""}},
-        BadCase{"cell on a half unit", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0.5,1]] } ] })",
-                nullptr, {"field \"cells[1]\"", "whole units", "[0.5,1]"}},
-        BadCase{"cell not a pair", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0,0]] } ] })", nullptr,
+        BadCase{"cell on a half unit",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0.5,1]] } ] })",
+                nullptr,
+                {"field \"cells[1]\"", "whole units", "[0.5,1]"}},
+        BadCase{"cell not a pair",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0,0]] } ] })",
+                nullptr,
                 {"field \"cells[0]\"", "[x, y]"}},
-        BadCase{"cell far away", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,18446744073709551615]] } ] })",
-                nullptr, {"field \"cells[0]\"", "whole units"}},
-        BadCase{"repeated cell", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[1,0],[0,0]] } ] })",
-                nullptr, {"field \"cells[2]\"", "repeats"}},
-        BadCase{"bad colour", R"({ "blocks": [ { "id": "a", "weight": "1", "color": "red", "cells": [[0,0]] } ] })",
-                nullptr, {"field \"color\"", "#RRGGBB"}},
+        BadCase{"cell far away",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,18446744073709551615]] } ] })",
+                nullptr,
+                {"field \"cells[0]\"", "whole units"}},
+        BadCase{"repeated cell",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[1,0],[0,0]] } ] })",
+                nullptr,
+                {"field \"cells[2]\"", "repeats"}},
+        BadCase{"bad colour",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "color": "red", "cells": [[0,0]] } ] })",
+                nullptr,
+                {"field \"color\"", "#RRGGBB"}},
         BadCase{"no stage list", kGoodBlocks, R"({ "stage": [] })", {"field \"stages\"", "missing"}},
         BadCase{"no stages", kGoodBlocks, R"({ "stages": [] })", {"field \"stages\"", "at least one"}},
-        BadCase{"unknown block", kGoodBlocks,
+        BadCase{"unknown block",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": ["bar", "ell"] } ] })",
                 {"stages[0] (id \"s1\")", "field \"blocks[1]\"", "\"ell\""}},
-        BadCase{"empty block list of a stage", kGoodBlocks,
+        BadCase{"empty block list of a stage",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": [] } ] })",
                 {"field \"blocks\"", "at least one"}},
-        BadCase{"zero time", kGoodBlocks,
+        BadCase{"zero time",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 0, "second": 0, "blocks": ["bar"] } ] })",
                 {"(id \"s1\")", "above zero"}},
-        BadCase{"negative minutes", kGoodBlocks,
+        BadCase{"negative minutes",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": -1, "second": 30, "blocks": ["bar"] } ] })",
                 {"field \"minute\"", "-1"}},
-        BadCase{"sixty seconds", kGoodBlocks,
+        BadCase{"sixty seconds",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 60, "blocks": ["bar"] } ] })",
                 {"field \"second\"", "0 to 59"}},
-        BadCase{"fractional seconds", kGoodBlocks,
+        BadCase{"fractional seconds",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 2.5, "blocks": ["bar"] } ] })",
                 {"field \"second\"", "2.5"}},
-        BadCase{"missing minutes", kGoodBlocks, R"({ "stages": [ { "second": 10, "blocks": ["bar"] } ] })",
+        BadCase{"missing minutes",
+                kGoodBlocks,
+                R"({ "stages": [ { "second": 10, "blocks": ["bar"] } ] })",
                 {"stages[0]", "field \"minute\"", "missing"}},
         // Numbers beyond double range, deep nesting and sheer size.
-        BadCase{"cell beyond double range", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[1e400,0]] } ] })",
-                nullptr, {"number overflow", "1e400"}},
-        BadCase{"minutes beyond double range", kGoodBlocks,
+        BadCase{"cell beyond double range",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[1e400,0]] } ] })",
+                nullptr,
+                {"number overflow", "1e400"}},
+        BadCase{"minutes beyond double range",
+                kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1e999, "second": 0, "blocks": ["bar"] } ] })",
                 {"number overflow"}},
         BadCase{"nesting of 100000 levels", kDeep.c_str(), nullptr, {"nested deeper than 32 levels"}},
         BadCase{"26 cells", kManyCells.c_str(), nullptr, {"field \"cells\"", "26 cells", "at most 25"}},
-        BadCase{"101 blocks in a stage", kGoodBlocks, kCrowdedStage.c_str(),
+        BadCase{"101 blocks in a stage",
+                kGoodBlocks,
+                kCrowdedStage.c_str(),
                 {"(id \"s1\")", "field \"blocks\"", "101 blocks", "at most 100"}},
         BadCase{"1001 stages", kGoodBlocks, kManyStages.c_str(), {"field \"stages\"", "1001 stages"}},
         BadCase{"ten-megabyte weight", kHugeWeight.c_str(), nullptr, {"field \"weight\"", "bytes in all"}},
         // Blocks that could never be placed or that would wait on the board.
-        BadCase{"cell reaching the board at spawn", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0,-3]] } ] })",
-                nullptr, {"field \"cells\"", "[0, -3]", "reach the board from the spawn area after 0 quarter turns"}},
-        BadCase{"cell reaching the board only once turned", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[-3,0],[0,0],[3,0]] } ] })",
-                nullptr, {"field \"cells\"", "reach the board from the spawn area after 1 quarter turns"}},
-        BadCase{"cells six units wide", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[5,0]] } ] })",
-                nullptr, {"field \"cells\"", "within 5 units"}},
-        BadCase{"cells too far only once turned", R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[4,0],[4,4]] } ] })",
-                nullptr, {"after 1 turns"}},
+        BadCase{"cell reaching the board at spawn",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[0,-3]] } ] })",
+                nullptr,
+                {"field \"cells\"", "[0, -3]", "reach the board from the spawn area after 0 quarter turns"}},
+        BadCase{"cell reaching the board only once turned",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[-3,0],[0,0],[3,0]] } ] })",
+                nullptr,
+                {"field \"cells\"", "reach the board from the spawn area after 1 quarter turns"}},
+        BadCase{"cells six units wide",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,0],[5,0]] } ] })",
+                nullptr,
+                {"field \"cells\"", "within 5 units"}},
+        BadCase{"cells too far only once turned",
+                R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[4,0],[4,4]] } ] })",
+                nullptr,
+                {"after 1 turns"}},
         // Text that would break the message apart.
-        BadCase{"id with a newline", "{ \"blocks\": [ { \"id\": \"a\\nb\", \"weight\": \"9\", \"cells\": [[0,0]] } ] }",
-                nullptr, {"(id \"a\\nb\")", "field \"weight\""}},
+        BadCase{"id with a newline",
+                "{ \"blocks\": [ { \"id\": \"a\\nb\", \"weight\": \"9\", \"cells\": [[0,0]] } ] }",
+                nullptr,
+                {"(id \"a\\nb\")", "field \"weight\""}},
         BadCase{"raw byte FF", "{ \"blocks\": [ \xFF ] }", nullptr, {"\\xFF"}}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string name = info.param.label;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
         return name;
     });
 
@@ -170,8 +232,8 @@ TEST(BlockData, GoodFilesGiveTheirValues) {
     EXPECT_EQ(stages[0].second, 45);
     EXPECT_EQ(stages[0].blocks, (std::vector<std::string>{"dot", "bar", "dot"}));
     // A cell one row below the root still waits above the board at the lowest spawn place.
-    EXPECT_NO_THROW(content::ParseBlocks(R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,-1],[0,0]] } ] })",
-                                         "blocks.json"));
+    EXPECT_NO_THROW(content::ParseBlocks(
+        R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,-1],[0,0]] } ] })", "blocks.json"));
 }
 
 // A scratch content folder, removed afterwards.
@@ -220,16 +282,20 @@ std::vector<std::vector<glm::ivec2>> Orientations(std::vector<glm::ivec2> cells)
     std::vector<std::vector<glm::ivec2>> out;
     for (int turn = 0; turn < 4; ++turn) {
         int minX = 1 << 20, minY = 1 << 20;
-        for (auto c : cells) minX = std::min(minX, c.x), minY = std::min(minY, c.y);
+        for (auto c : cells)
+            minX = std::min(minX, c.x), minY = std::min(minY, c.y);
         std::vector<std::pair<int, int>> key;
-        for (auto c : cells) key.push_back({c.y - minY, c.x - minX}); // row-major: the lowest row first
+        for (auto c : cells)
+            key.push_back({c.y - minY, c.x - minX}); // row-major: the lowest row first
         std::sort(key.begin(), key.end());
         if (seen.insert(key).second) {
             std::vector<glm::ivec2> o;
-            for (auto [y, x] : key) o.push_back({x, y});
+            for (auto [y, x] : key)
+                o.push_back({x, y});
             out.push_back(o);
         }
-        for (auto& c : cells) c = {-c.y, c.x};
+        for (auto& c : cells)
+            c = {-c.y, c.x};
     }
     return out;
 }
@@ -240,7 +306,8 @@ bool TilesRows(const std::vector<std::vector<glm::ivec2>>& pieces, int rows) {
     std::vector<char> filled(std::size_t(width * rows), 0);
     std::vector<char> used(pieces.size(), 0);
     std::vector<std::vector<std::vector<glm::ivec2>>> turns;
-    for (const auto& p : pieces) turns.push_back(Orientations(p));
+    for (const auto& p : pieces)
+        turns.push_back(Orientations(p));
     std::function<bool()> fill = [&]() -> bool {
         const auto hole = std::find(filled.begin(), filled.end(), 0);
         if (hole == filled.end()) return true;
@@ -249,18 +316,21 @@ bool TilesRows(const std::vector<std::vector<glm::ivec2>>& pieces, int rows) {
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             if (used[i]) continue;
             std::vector<std::pair<int, int>> key;
-            for (auto c : pieces[i]) key.push_back({c.x, c.y});
+            for (auto c : pieces[i])
+                key.push_back({c.x, c.y});
             if (!tried.insert(key).second) continue;
             for (const auto& o : turns[i]) {
                 const glm::ivec2 anchor = o.front(); // its lowest, leftmost cell goes into the hole
                 bool fits = true;
                 for (auto c : o) {
                     const int x = hx + c.x - anchor.x, y = hy + c.y - anchor.y;
-                    fits = fits && x >= 0 && x < width && y >= 0 && y < rows && !filled[std::size_t(y * width + x)];
+                    fits = fits && x >= 0 && x < width && y >= 0 && y < rows &&
+                           !filled[std::size_t(y * width + x)];
                 }
                 if (!fits) continue;
                 auto mark = [&](char v) {
-                    for (auto c : o) filled[std::size_t((hy + c.y - anchor.y) * width + hx + c.x - anchor.x)] = v;
+                    for (auto c : o)
+                        filled[std::size_t((hy + c.y - anchor.y) * width + hx + c.x - anchor.x)] = v;
                 };
                 mark(1);
                 used[i] = 1;

@@ -15,9 +15,9 @@
 #include "engine/render/UI.h"
 #include "engine/testing/TestWorld.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/ChildBlock.h"
 #include "game/stage/MovingPoint.h"
 #include "game/stage/StageControl.h"
-#include "game/stage/ChildBlock.h"
 #include "game/stage/blockbase.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +46,12 @@ inline const std::vector<glm::ivec2> kEll{{0, 0}, {1, 0}, {2, 0}, {0, 1}};
 inline const std::vector<glm::ivec2> kDot{{0, 0}};
 
 class BlockBoard : public ::testing::Test {
-protected:
+  protected:
     BlockBoard() {
         engine::GameObject& mgr = tw.world.CreateObject("GameManager");
         gm = engine::Ref<GameManager>(&mgr.AddComponent<GameManager>());
-        for (int i = 0; i < 10 && !gm->Initialize(); ++i) tw.Frame();
+        for (int i = 0; i < 10 && !gm->Initialize(); ++i)
+            tw.Frame();
         gm->GlobalParamTable(GameManager::ROTATE_TUTORIAL_FLAG, false);
 
         engine::GameObject& camObj = tw.world.CreateObject("MainCamera");
@@ -64,12 +65,13 @@ protected:
         s.SetEnabled(false); // its set-up and frame step stay out of the way
         s.m_BornArea = {0.5f, 11.5f, 8, 3};
         s.m_MainCamera = engine::Ref<engine::Camera>(&cam);
-        s.m_MoviingPointObject = engine::Template{"PenaltyLabel", [](engine::World& w) -> engine::GameObject& {
-                                                      engine::GameObject& o = w.CreateObject("PenaltyLabel");
-                                                      auto& text = o.AddComponent<engine::UIText>();
-                                                      o.AddComponent<MovingPoint>().PointText = &text;
-                                                      return o;
-                                                  }};
+        s.m_MoviingPointObject =
+            engine::Template{"PenaltyLabel", [](engine::World& w) -> engine::GameObject& {
+                                 engine::GameObject& o = w.CreateObject("PenaltyLabel");
+                                 auto& text = o.AddComponent<engine::UIText>();
+                                 o.AddComponent<MovingPoint>().PointText = &text;
+                                 return o;
+                             }};
         s.BuildBoard();
         s.m_MoveCounterAdd = s.m_DefMoveCounterAdd;
         stage = engine::Ref<StageControl>(&s);
@@ -122,7 +124,8 @@ protected:
         std::set<std::pair<int, int>> out;
         for (int y = 0; y < stage->tY_SIZE; ++y)
             for (int x = 0; x < stage->tX_SIZE; ++x)
-                if (stage->m_BoxHit[std::size_t(y)].xdata[std::size_t(x)] == b.m_EntryIndex) out.insert({x, y});
+                if (stage->m_BoxHit[std::size_t(y)].xdata[std::size_t(x)] == b.m_EntryIndex)
+                    out.insert({x, y});
         return out;
     }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 using blocktest::BlockBoard;
@@ -81,7 +80,7 @@ TEST_F(BlockFall, DrawOrderAndDepthFollowTheRank) {
 // --- overload -----------------------------------------------------------------------
 
 class BlockOverload : public BlockBoard {
-protected:
+  protected:
     // A light block on the floor with a block of `topWeight` landed on it.
     std::pair<blockbase*, blockbase*> Stack(const std::string& topWeight) {
         blockbase& low = Place(Shape("low", blocktest::kBar3, "1"), {2, 0});
@@ -102,8 +101,10 @@ TEST_F(BlockOverload, LevelPicksMarkerAndAnimation) {
         int topDowner; // the top block's difference toward the lighter one below
     };
     const Case cases[] = {
-        {"1", 0, false, false, "item_stop", 0},   {"2", 1, true, false, "item_damage", -1},
-        {"3", 2, false, true, "item_damage", -2}, {"4", 3, false, false, "item_stop", -3},
+        {"1", 0, false, false, "item_stop", 0},
+        {"2", 1, true, false, "item_damage", -1},
+        {"3", 2, false, true, "item_damage", -2},
+        {"4", 3, false, false, "item_stop", -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
@@ -120,7 +121,8 @@ TEST_F(BlockOverload, LevelPicksMarkerAndAnimation) {
         EXPECT_EQ(top->m_UpperWeightResult, 0); // nothing rests on the top block
         EXPECT_EQ(top->m_DownerWeightResult, c.topDowner);
         // Clear the board for the next case.
-        for (auto& rec : stage->m_BornObjects) engine::Destroy(rec.m_Node);
+        for (auto& rec : stage->m_BornObjects)
+            engine::Destroy(rec.m_Node);
         stage->m_BornObjects.clear();
         stage->m_SortIndexTable.clear();
         stage->BuildBoard();
@@ -171,13 +173,15 @@ TEST_F(BlockPenalty, EveryThirdCountedCallCostsTenAndPausedCallsDoNotCount) {
     b.gameObject().SendMessage("DamegeLoop");
     EXPECT_EQ(labels(), 0);
     gm->m_SystemPause = true;
-    for (int i = 0; i < 5; ++i) b.gameObject().SendMessage("DamegeLoop");
+    for (int i = 0; i < 5; ++i)
+        b.gameObject().SendMessage("DamegeLoop");
     EXPECT_EQ(b.m_LoopCount, 2);
     gm->m_SystemPause = false;
     b.gameObject().SendMessage("DamegeLoop");
     EXPECT_EQ(labels(), 1);
     EXPECT_EQ(b.m_LoopCount, 0);
-    for (int i = 0; i < 6; ++i) b.gameObject().SendMessage("DamegeLoop");
+    for (int i = 0; i < 6; ++i)
+        b.gameObject().SendMessage("DamegeLoop");
     EXPECT_EQ(labels(), 3);
     for (const auto& o : tw.world.HierarchyOrder())
         if (o->name == "PenaltyLabel") {

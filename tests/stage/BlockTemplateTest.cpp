@@ -14,7 +14,9 @@ namespace {
 
 using blocktest::BlockBoard;
 
-bool OnHalfUnit(float v) { return std::abs(v - std::floor(v) - 0.5f) < 1e-4f; }
+bool OnHalfUnit(float v) {
+    return std::abs(v - std::floor(v) - 0.5f) < 1e-4f;
+}
 
 bool IsAncestor(const engine::GameObjectRef& maybeAncestor, engine::GameObjectRef node) {
     for (node = node->transform().parent(); node; node = node->transform().parent())
@@ -28,13 +30,14 @@ TEST(BlockCenter, WholePointOrCellCentre) {
         glm::vec2 center;
     };
     const Case cases[] = {
-        {{{0, 0}}, {0.5f, 0.5f}},                           // one cell: its centre
-        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {1, 1}},         // square: its middle corner
-        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {1.5f, 0.5f}},   // bar of four: a middle cell
-        {{{0, 0}, {1, 0}, {2, 0}, {0, 1}}, {1.5f, 0.5f}},   // L: whole x and half y mixed
-        {{{-1, -1}, {0, -1}, {-1, 0}, {0, 0}}, {0, 0}},     // negative offsets
+        {{{0, 0}}, {0.5f, 0.5f}},                         // one cell: its centre
+        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {1, 1}},       // square: its middle corner
+        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {1.5f, 0.5f}}, // bar of four: a middle cell
+        {{{0, 0}, {1, 0}, {2, 0}, {0, 1}}, {1.5f, 0.5f}}, // L: whole x and half y mixed
+        {{{-1, -1}, {0, -1}, {-1, 0}, {0, 0}}, {0, 0}},   // negative offsets
     };
-    for (const Case& c : cases) EXPECT_EQ(content::BlockCenterOffset(c.cells), c.center);
+    for (const Case& c : cases)
+        EXPECT_EQ(content::BlockCenterOffset(c.cells), c.center);
 }
 
 class ShippedTemplates : public BlockBoard {};
@@ -50,14 +53,16 @@ TEST_F(ShippedTemplates, CellsStandOnHalfUnitsAtEveryQuarterTurn) {
                 EXPECT_EQ(cell->tag, "BlockHit");
                 EXPECT_EQ(cell->transform().parent(), b.m_Center); // the board turns cells about their parent
                 const glm::vec3 p = cell->transform().position();
-                EXPECT_TRUE(OnHalfUnit(p.x) && OnHalfUnit(p.y)) << "turn " << turn << ": " << p.x << ", " << p.y;
+                EXPECT_TRUE(OnHalfUnit(p.x) && OnHalfUnit(p.y))
+                    << "turn " << turn << ": " << p.x << ", " << p.y;
             }
             b.m_Center->transform().localAngle += 90;
         }
         b.m_Center->transform().localAngle = 0;
         // Before any turn the cells sit where the data puts them.
         std::set<std::pair<int, int>> expected;
-        for (glm::ivec2 c : data.cells) expected.insert({3 + c.x, 12 + c.y});
+        for (glm::ivec2 c : data.cells)
+            expected.insert({3 + c.x, 12 + c.y});
         EXPECT_EQ(Under(b), expected);
     }
 }
@@ -97,7 +102,8 @@ TEST_F(ShippedTemplates, WeightOutlinesMarkersAndScaleNodes) {
         for (const auto& node : b.m_ScaleObjects) {
             EXPECT_EQ(node->transform().localScale, b.m_StartVec);
             EXPECT_FALSE(node == b.m_Center || IsAncestor(node, b.m_Center));
-            for (const auto& cell : b.m_HitCheckData.m_Positions) EXPECT_FALSE(IsAncestor(node, cell));
+            for (const auto& cell : b.m_HitCheckData.m_Positions)
+                EXPECT_FALSE(IsAncestor(node, cell));
         }
         // The pick collider sits on a direct child of the root and covers the
         // cells as they are drawn: small while waiting, every cell at full size.

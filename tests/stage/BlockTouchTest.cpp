@@ -20,7 +20,9 @@ int Heard(engine::Sound::Effect effect) {
 }
 
 // The scale after k steps of 0.25 from the block's small size towards full size.
-float Step(const blockbase& b, float k) { return b.m_StartVec.x + (1.0f - b.m_StartVec.x) * 0.25f * k; }
+float Step(const blockbase& b, float k) {
+    return b.m_StartVec.x + (1.0f - b.m_StartVec.x) * 0.25f * k;
+}
 
 TEST_F(BlockScale, PickGrowsInFiveStepsFromTheSmallSize) {
     blockbase& b = Spawn(Shape("bar", blocktest::kBar3), {2, 12});
@@ -35,7 +37,8 @@ TEST_F(BlockScale, PickGrowsInFiveStepsFromTheSmallSize) {
     }
     const std::vector<float> expected{Step(b, 0), Step(b, 1), Step(b, 2), Step(b, 3), 1.0f, 1.0f};
     ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
     EXPECT_FALSE(b.scaleUpRunning());
     EXPECT_EQ(b.m_ScaleCount, 1);
     tw.Frame();
@@ -59,7 +62,8 @@ TEST_F(BlockScale, QuickTapBesideTheBoardShrinksBackFromWhereItGot) {
     const std::vector<float> expected{Step(b, 0), Step(b, 1), Step(b, 2), Step(b, 1),
                                       Step(b, 0), Step(b, 0), Step(b, 0)};
     ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], expected[i], 1e-6f) << i;
     EXPECT_FALSE(b.scaleDownRunning());
     EXPECT_EQ(b.m_Mode, eBlockJobMode::eMODE_STOP);
 }
@@ -84,16 +88,14 @@ TEST_F(BlockDrag, BesideTheBoardTheRootFollowsInWholeUnits) {
         glm::vec2 root;   // where the root ends
     };
     const Case cases[] = {
-        {{0, 0}, {4, 12}},
-        {{0.9997f, 0.9997f}, {4, 12}},  // short of a whole unit
-        {{-0.00005f, 0}, {4, 12}},      // the slack keeps a finger just left of the root
-        {{1.0f, 0}, {5, 12}},
-        {{-0.3f, 0}, {3, 12}},          // 0.3 to the left is one unit to the left
-        {{2.7f, 1.2f}, {6, 13}},        // a far finger: the root jumps to just below-left of it
-        {{8.5f, 0.5f}, {4, 12}},        // right of the spawn area: x kept
-        {{0.5f, 5.5f}, {4, 12}},        // above the spawn area: y kept
-        {{0.5f, -1.5f}, {4, 10}},       // below the spawn area, above the board: followed
-        {{-9.5f, -1.5f}, {4, 10}},      // left of the area and below: only y followed
+        {{0, 0}, {4, 12}},         {{0.9997f, 0.9997f}, {4, 12}}, // short of a whole unit
+        {{-0.00005f, 0}, {4, 12}},                        // the slack keeps a finger just left of the root
+        {{1.0f, 0}, {5, 12}},      {{-0.3f, 0}, {3, 12}}, // 0.3 to the left is one unit to the left
+        {{2.7f, 1.2f}, {6, 13}},   // a far finger: the root jumps to just below-left of it
+        {{8.5f, 0.5f}, {4, 12}},   // right of the spawn area: x kept
+        {{0.5f, 5.5f}, {4, 12}},   // above the spawn area: y kept
+        {{0.5f, -1.5f}, {4, 10}},  // below the spawn area, above the board: followed
+        {{-9.5f, -1.5f}, {4, 10}}, // left of the area and below: only y followed
     };
     blockbase& b = Spawn(Shape("dot", blocktest::kDot), {4, 12});
     b.TouchMoveStart({4.5f, 12.5f});
@@ -117,12 +119,9 @@ TEST_F(BlockDrag, OverTheBoardOnlyFreePlacesAreTaken) {
         glm::vec2 root;
     };
     const Step steps[] = {
-        {"onto the board", {2.5f, 3.5f}, {2, 3}},
-        {"onto another block", {3.5f, 0.5f}, {2, 3}},
-        {"below the bottom row", {2.5f, -0.5f}, {2, 3}},
-        {"past the right edge", {8.5f, 3.5f}, {2, 3}},
-        {"less than a unit", {2.9f, 3.9f}, {2, 3}},
-        {"a free place far away", {0.5f, 0.5f}, {0, 0}},
+        {"onto the board", {2.5f, 3.5f}, {2, 3}},          {"onto another block", {3.5f, 0.5f}, {2, 3}},
+        {"below the bottom row", {2.5f, -0.5f}, {2, 3}},   {"past the right edge", {8.5f, 3.5f}, {2, 3}},
+        {"less than a unit", {2.9f, 3.9f}, {2, 3}},        {"a free place far away", {0.5f, 0.5f}, {0, 0}},
         {"next to the other block", {2.5f, 0.5f}, {2, 0}},
     };
     for (const Step& s : steps) {
@@ -187,10 +186,10 @@ TEST_F(BlockDrop, ElsewhereItReturnsToTheNearestPointOfTheSpawnArea) {
         glm::vec2 back;
     };
     const Case cases[] = {
-        {{4, 13, 0}, {4, 13}},   // inside: stays
-        {{4, 10, 0}, {4, 11}},   // below the area: up to its bottom edge, aligned
-        {{10, 16, 0}, {8, 14}},  // beyond the top right corner
-        {{0, 13, 0}, {0, 13}},   // left of the area: its left edge, aligned
+        {{4, 13, 0}, {4, 13}},  // inside: stays
+        {{4, 10, 0}, {4, 11}},  // below the area: up to its bottom edge, aligned
+        {{10, 16, 0}, {8, 14}}, // beyond the top right corner
+        {{0, 13, 0}, {0, 13}},  // left of the area: its left edge, aligned
     };
     blockbase& b = Spawn(Shape("dot", blocktest::kDot), {4, 12});
     for (const Case& c : cases) {

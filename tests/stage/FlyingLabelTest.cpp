@@ -18,15 +18,18 @@
 namespace {
 
 class FlyingLabels : public ::testing::Test {
-protected:
+  protected:
     FlyingLabels() { content::RegisterScenes(tw.world); }
 
     StageControl& Stage() { return *tw.world.FindObjectOfType<StageControl>(); }
-    static std::int32_t Param(const char* key) { return ParamInt(GameManager::Instance()->GlobalParamTable(key)); }
+    static std::int32_t Param(const char* key) {
+        return ParamInt(GameManager::Instance()->GlobalParamTable(key));
+    }
 
     void StartFirstStage() {
         tw.world.LoadSceneAsync("Stage02");
-        for (int i = 0; i < 20 && !(tw.world.FindObjectOfType<StageControl>() && Stage().m_ActiveStartMessage); ++i)
+        for (int i = 0;
+             i < 20 && !(tw.world.FindObjectOfType<StageControl>() && Stage().m_ActiveStartMessage); ++i)
             tw.Frame();
         ASSERT_TRUE(Stage().m_ActiveStartMessage);
         tw.world.Send("StageControl", "TouchStartPanel");
@@ -49,7 +52,8 @@ protected:
         tw.Frame();
         tw.Up(finger, Screen(root + glm::vec2(0.5f, 0.5f)));
         tw.Frame();
-        for (int i = 0; i < 200 && !b.m_Stoping; ++i) tw.Frame();
+        for (int i = 0; i < 200 && !b.m_Stoping; ++i)
+            tw.Frame();
         ASSERT_TRUE(b.m_Stoping);
     }
 
@@ -60,8 +64,9 @@ protected:
             float x = 0, y = 0, w = 0, h = 0;
             label->gameObject().GetComponent<engine::UIRect>()->ScreenRect(x, y, w, h);
             if (x < 0 || y < 0 || x + w > float(tw.world.screenWidth) || y + h > float(tw.world.screenHeight))
-                out.push_back(fmt::format("from ({:.0f}, {:.0f}) frame {:.0f} at ({:.0f}, {:.0f})+({:.0f} x {:.0f})",
-                                          label->StartPos.x, label->StartPos.y, label->m_NowFrame, x, y, w, h));
+                out.push_back(
+                    fmt::format("from ({:.0f}, {:.0f}) frame {:.0f} at ({:.0f}, {:.0f})+({:.0f} x {:.0f})",
+                                label->StartPos.x, label->StartPos.y, label->m_NowFrame, x, y, w, h));
         }
         return out;
     }
@@ -90,11 +95,13 @@ TEST_F(FlyingLabels, LabelsFromAnywhereOnTheBoardOrInTheTrayStayOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(StartFirstStage());
     int sent = 0;
     for (float y = 0.5f; y <= 17.0f; y += 0.5f)
-        for (float x = 0.0f; x <= 10.0f; x += 0.5f, ++sent) Stage().CreateMoviePoint({x, y, 0}, sent % 2 ? 10 : -10);
+        for (float x = 0.0f; x <= 10.0f; x += 0.5f, ++sent)
+            Stage().CreateMoviePoint({x, y, 0}, sent % 2 ? 10 : -10);
     std::vector<std::string> off = OffScreen();
     for (int frame = 0; frame < 90; ++frame) {
         tw.Frame();
-        for (auto& o : OffScreen()) off.push_back(o);
+        for (auto& o : OffScreen())
+            off.push_back(o);
     }
     EXPECT_TRUE(tw.world.FindObjectsOfType<MovingPoint>().empty()) << "every label has arrived";
     EXPECT_TRUE(off.empty()) << off.size() << " label frames off the screen, first " << off.front();

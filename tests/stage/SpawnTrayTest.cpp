@@ -57,8 +57,9 @@ float CoveredShare(const Square& cell, const std::vector<Square>& above) {
     for (int i = 0; i < kSamples; ++i)
         for (int k = 0; k < kSamples; ++k) {
             const glm::vec2 p = cell.center + cell.size * glm::vec2((i + 0.5f) / kSamples - 0.5f,
-                                                                      (k + 0.5f) / kSamples - 0.5f);
-            covered += std::any_of(above.begin(), above.end(), [p](const Square& s) { return s.Contains(p); });
+                                                                    (k + 0.5f) / kSamples - 0.5f);
+            covered +=
+                std::any_of(above.begin(), above.end(), [p](const Square& s) { return s.Contains(p); });
         }
     return float(covered) / (kSamples * kSamples);
 }
@@ -71,7 +72,7 @@ struct TrayReading {
 
 // The shipped stage scene, playing `stage` whatever the stage number.
 class TrayWorld {
-public:
+  public:
     explicit TrayWorld(GameDatas stage) {
         content::RegisterScenes(tw.world);
         tw.world.RegisterScene("Measured", [stage](engine::World& w) {
@@ -96,23 +97,26 @@ public:
         Read(*stage, reading);
     }
 
-private:
+  private:
     void Read(StageControl& stage, TrayReading& reading) {
         const engine::GameObjectRef tray = engine::Find("SpawnArea");
         const glm::vec2 trayCenter(tray->transform().position());
         const glm::vec2 trayHalf = tray->GetComponent<engine::SpriteRenderer>()->drawSize * 0.5f;
         // Blocks in drawing order, lowest first.
         std::vector<blockbase*> blocks;
-        for (const auto& record : stage.m_BornObjects) blocks.push_back(record.m_Scr.get());
+        for (const auto& record : stage.m_BornObjects)
+            blocks.push_back(record.m_Scr.get());
         std::sort(blocks.begin(), blocks.end(),
                   [](blockbase* a, blockbase* b) { return a->m_SortNumber < b->m_SortNumber; });
         std::vector<std::vector<Square>> drawn;
-        for (blockbase* b : blocks) drawn.push_back(DrawnCells(*b));
+        for (blockbase* b : blocks)
+            drawn.push_back(DrawnCells(*b));
         int cells = 0, hidden = 0;
         bool halfHidden = false;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             std::vector<Square> above;
-            for (std::size_t j = i + 1; j < drawn.size(); ++j) above.insert(above.end(), drawn[j].begin(), drawn[j].end());
+            for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                above.insert(above.end(), drawn[j].begin(), drawn[j].end());
             int blockHidden = 0;
             for (const Square& cell : drawn[i]) {
                 blockHidden += CoveredShare(cell, above) > 0.5f;
@@ -144,8 +148,9 @@ TrayReading MeasureTray(const GameDatas& stage) {
 // Below 10 % of the waiting cells hidden on average; every cell in the tray.
 ::testing::AssertionResult Readable(const TrayReading& r) {
     if (r.hiddenShare < 0.10 && r.outsideTray == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fmt::format("{:.1f} % of the waiting cells hidden, {} outside the tray",
-                                                        100 * r.hiddenShare, r.outsideTray);
+    return ::testing::AssertionFailure()
+           << fmt::format("{:.1f} % of the waiting cells hidden, {} outside the tray", 100 * r.hiddenShare,
+                          r.outsideTray);
 }
 
 // The largest weight difference between two blocks of one stage, in steps.
@@ -173,9 +178,10 @@ TEST(SpawnTray, EveryShippedStageStartsWithItsWaitingBlocksReadable) {
         // roots that cannot be made rare for a stage of many blocks (2 % of the
         // seeds for 2 blocks, about 60 % for 15); this bound stops it growing.
         EXPECT_LT(r.halfHiddenSeeds, 0.65) << stage.name;
-        std::printf("[ tray     ] %s: %zu blocks, %.1f %% of waiting cells hidden, %.0f %% of seeds with a block "
-                    "more than half hidden\n",
-                    stage.name.c_str(), stage.m_Block.size(), 100 * r.hiddenShare, 100 * r.halfHiddenSeeds);
+        std::printf(
+            "[ tray     ] %s: %zu blocks, %.1f %% of waiting cells hidden, %.0f %% of seeds with a block "
+            "more than half hidden\n",
+            stage.name.c_str(), stage.m_Block.size(), 100 * r.hiddenShare, 100 * r.halfHiddenSeeds);
     }
 }
 
@@ -184,7 +190,8 @@ TEST(SpawnTray, AStageOfManyLargeBlocksIsReportedUnreadable) {
     GameDatas heap;
     heap.name = "heap";
     heap.m_Stage_Minute = 1;
-    for (int i = 0; i < 15; ++i) heap.m_Block.push_back(content::BlockTemplate(*files.FindBlock("rect_1")));
+    for (int i = 0; i < 15; ++i)
+        heap.m_Block.push_back(content::BlockTemplate(*files.FindBlock("rect_1")));
     EXPECT_FALSE(Readable(MeasureTray(heap)));
 }
 
@@ -204,7 +211,8 @@ TEST(SpawnTray, NoBlockReachesTheBoardFromTheSpawnAreaAtAnyQuarterTurn) {
         for (int turn = 0; turn < 4; ++turn)
             for (glm::ivec2 c : block.cells) {
                 glm::vec2 d = glm::vec2(c) + glm::vec2(0.5f) - center;
-                for (int t = 0; t < turn; ++t) d = {-d.y, d.x};
+                for (int t = 0; t < turn; ++t)
+                    d = {-d.y, d.x};
                 const float y = lowestRoot + center.y + d.y;
                 EXPECT_GE(y, float(stage->tY_SIZE) + 0.5f) << block.id << " turned " << turn * 90;
             }
@@ -213,7 +221,8 @@ TEST(SpawnTray, NoBlockReachesTheBoardFromTheSpawnAreaAtAnyQuarterTurn) {
 
 TEST(ShippedStages, NoTwoBlocksOfAStageDifferByThreeWeightStepsOrMore) {
     const content::StageFiles files = content::LoadStageFiles(content::ContentDir());
-    for (const content::StageEntry& stage : files.stages) EXPECT_LT(WeightSpan(files, stage), 3) << stage.id;
+    for (const content::StageEntry& stage : files.stages)
+        EXPECT_LT(WeightSpan(files, stage), 3) << stage.id;
 
     content::StageFiles heavy = files;
     heavy.stages.front().blocks = {"bar5_1", "bar5_5"};
@@ -224,11 +233,13 @@ TEST(ShippedStages, EveryBlockIsHeldByTheCellNearestItsMiddle) {
     const content::StageFiles files = content::LoadStageFiles(content::ContentDir());
     for (const content::BlockData& block : files.blocks) {
         glm::vec2 low(block.cells.front()), high(block.cells.front());
-        for (glm::ivec2 c : block.cells) low = glm::min(low, glm::vec2(c)), high = glm::max(high, glm::vec2(c) + 1.0f);
+        for (glm::ivec2 c : block.cells)
+            low = glm::min(low, glm::vec2(c)), high = glm::max(high, glm::vec2(c) + 1.0f);
         const glm::vec2 middle = (low + high) * 0.5f;
         auto distance = [middle](glm::ivec2 c) { return glm::length(glm::vec2(c) + 0.5f - middle); };
         const bool rootIsACell = std::count(block.cells.begin(), block.cells.end(), glm::ivec2(0, 0)) == 1;
         ASSERT_TRUE(rootIsACell) << block.id << ": the root stands on one of its cells";
-        for (glm::ivec2 c : block.cells) EXPECT_LE(distance({0, 0}), distance(c) + 1e-4f) << block.id;
+        for (glm::ivec2 c : block.cells)
+            EXPECT_LE(distance({0, 0}), distance(c) + 1e-4f) << block.id;
     }
 }

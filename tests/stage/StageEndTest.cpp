@@ -11,7 +11,8 @@ namespace {
 
 std::vector<GameDatas> Stages(int count, std::vector<engine::Template> blocks = {}) {
     std::vector<GameDatas> out;
-    for (int i = 0; i < count; ++i) out.push_back(Stage(blocks));
+    for (int i = 0; i < count; ++i)
+        out.push_back(Stage(blocks));
     return out;
 }
 
@@ -27,7 +28,8 @@ std::shared_ptr<GlobalParamList> TutorialOrder(StageWorld& sw) {
 
 TEST(StageStart, SetUpWaitsForTheManagerSpawnsAndShowsTheStartPanel) {
     StageWorld sw{Stages(3, {BlockTemplate("A", {{0, 0}}), BlockTemplate("B", {{0, 0}, {1, 0}})}), 1};
-    while (!sw.stage->m_ActiveStartMessage) sw.tw.Frame();
+    while (!sw.stage->m_ActiveStartMessage)
+        sw.tw.Frame();
     EXPECT_TRUE(sw.tw.Logged("NowScene is [}")); // the test world has no scene name
     EXPECT_TRUE(sw.gm->m_SystemPause);
     EXPECT_TRUE(sw.stage->m_StartPanel->activeSelf());
@@ -59,18 +61,21 @@ TEST(StageStart, SetUpWaitsForTheManagerSpawnsAndShowsTheStartPanel) {
 TEST(StageStart, AZeroWidthSpawnAreaPutsEveryBlockAtItsLeftEdge) {
     auto narrow = [](StageControl& s) { s.m_BornArea = {3, 12, 0, 2}; };
     StageWorld sw{Stages(1, {BlockTemplate("A", {{0, 0}}), BlockTemplate("B", {{0, 0}})}), 0, narrow};
-    while (!sw.stage->m_ActiveStartMessage) sw.tw.Frame();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(sw.BlockObject(i).transform().position().x, 3);
+    while (!sw.stage->m_ActiveStartMessage)
+        sw.tw.Frame();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(sw.BlockObject(i).transform().position().x, 3);
 }
 
 TEST(StageStart, TheDebugStageIsPlayedWhateverTheStageNumber) {
     auto debug = [](StageControl& s) {
         s.m_DebugStageDataEnable = true;
-        s.m_DebugStageData = stagetest::Stage({BlockTemplate("D", {{0, 0}}), BlockTemplate("D", {{0, 0}}),
-                                               BlockTemplate("D", {{0, 0}})});
+        s.m_DebugStageData = stagetest::Stage(
+            {BlockTemplate("D", {{0, 0}}), BlockTemplate("D", {{0, 0}}), BlockTemplate("D", {{0, 0}})});
     };
     StageWorld sw{Stages(2, {BlockTemplate("A", {{0, 0}})}), 1, debug};
-    while (!sw.stage->m_ActiveStartMessage) sw.tw.Frame();
+    while (!sw.stage->m_ActiveStartMessage)
+        sw.tw.Frame();
     EXPECT_EQ(sw.stage->m_BornObjects.size(), 3u);
 }
 
@@ -85,7 +90,8 @@ TEST(StageStart, AStageNumberWithoutStageDataIsReportedAndNothingIsPlayed) {
 TEST(StageStart, TutorialOrderStartsWithPictureZeroAndThenDrawsPermutations) {
     {
         StageWorld sw{Stages(3, {BlockTemplate("A", {{0, 0}})}), 0};
-        while (!sw.stage->m_ActiveStartMessage) sw.tw.Frame();
+        while (!sw.stage->m_ActiveStartMessage)
+            sw.tw.Frame();
         EXPECT_EQ(sw.stage->mStartTutorialImage->sprite->name, "tutorial_0");
         ASSERT_TRUE(TutorialOrder(sw));
         EXPECT_TRUE(TutorialOrder(sw)->empty());
@@ -93,7 +99,8 @@ TEST(StageStart, TutorialOrderStartsWithPictureZeroAndThenDrawsPermutations) {
     {
         // Stage 2 first in a run: the key is absent, a fresh permutation is drawn.
         StageWorld sw{Stages(3, {BlockTemplate("A", {{0, 0}})}), 2};
-        while (!sw.stage->m_ActiveStartMessage) sw.tw.Frame();
+        while (!sw.stage->m_ActiveStartMessage)
+            sw.tw.Frame();
         auto order = TutorialOrder(sw);
         ASSERT_TRUE(order);
         ASSERT_EQ(order->size(), 1u) << "one picture left of a permutation of two";
@@ -113,7 +120,8 @@ TEST(StageEnd, AnEmptyStageEndsAtOnceAndGoesToTheResultWithTheNextStageNumber) {
     EXPECT_TRUE(sw.stage->m_AllInBugMesg->activeSelf());
     EXPECT_EQ(sw.Param(GameManager::CLEAR_STAGE_NUMBER), 1);
     EXPECT_EQ(sw.Param(GameManager::CLEAR_TIME_PERS), 80);
-    for (auto& m : sw.stage->m_lineMesg) EXPECT_FALSE(m->activeSelf()) << "no lines, no line message";
+    for (auto& m : sw.stage->m_lineMesg)
+        EXPECT_FALSE(m->activeSelf()) << "no lines, no line message";
     // 120 + 15 ends of frame for each of the two messages, then the request.
     sw.tw.Frame(268);
     EXPECT_EQ(sw.Param(GameManager::STAGE_NUMBER), 1);
@@ -143,17 +151,22 @@ TEST(StageEnd, TheLineMessageFollowsTheCountOfFullRows) {
     for (const auto& c : cases) {
         StageWorld sw{Stages(1, {BlockTemplate("A", {{0, 0}})})};
         sw.StartPlay();
-        for (int r = 0; r < c.fullRows; ++r) std::fill(sw.stage->m_BoxHit[std::size_t(r)].xdata.begin(), sw.stage->m_BoxHit[std::size_t(r)].xdata.end(), 0);
+        for (int r = 0; r < c.fullRows; ++r)
+            std::fill(sw.stage->m_BoxHit[std::size_t(r)].xdata.begin(),
+                      sw.stage->m_BoxHit[std::size_t(r)].xdata.end(), 0);
         sw.Block(0).m_Mode = eBlockJobMode::eMODE_FREEDOWN; // counted as resting
         sw.Block(0).m_Stoping = true;
         sw.Block(0).m_Vector = {0, 0, 0};
         sw.gm->m_SystemPause = true; // keep the block from its own fall step changing the board
-        while (!sw.stage->m_AllEndFlag) sw.tw.Frame();
+        while (!sw.stage->m_AllEndFlag)
+            sw.tw.Frame();
         sw.tw.Frame(140); // past the all-placed message (120 + 15 ends of frame)
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(sw.stage->m_lineMesg[std::size_t(i)]->activeSelf(), i == c.shown) << c.fullRows << " rows";
+            EXPECT_EQ(sw.stage->m_lineMesg[std::size_t(i)]->activeSelf(), i == c.shown)
+                << c.fullRows << " rows";
         sw.tw.Frame(120);
-        for (auto& m : sw.stage->m_lineMesg) EXPECT_FALSE(m->activeSelf());
+        for (auto& m : sw.stage->m_lineMesg)
+            EXPECT_FALSE(m->activeSelf());
     }
 }
 
@@ -168,9 +181,11 @@ TEST(StageEnd, ABlockThatIsHeldOrFallingKeepsTheStageGoing) {
 }
 
 TEST(StageStart, ATemplateWithoutABlockIsReportedAndTheRestStillSpawn) {
-    engine::Template bare{"Bare", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Bare"); }};
+    engine::Template bare{"Bare",
+                          [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Bare"); }};
     StageWorld sw{Stages(1, {BlockTemplate("A", {{0, 0}}), bare, BlockTemplate("B", {{0, 0}})})};
-    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i) sw.tw.Frame();
+    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i)
+        sw.tw.Frame();
     ASSERT_TRUE(sw.stage->m_ActiveStartMessage) << "the set-up does not hang on the bad template";
     EXPECT_TRUE(sw.tw.Logged("StageControl: block template \"Bare\" carries no blockbase"));
     ASSERT_EQ(sw.stage->m_BornObjects.size(), 2u);
@@ -181,7 +196,8 @@ TEST(StageStart, ATemplateWithoutABlockIsReportedAndTheRestStillSpawn) {
 TEST(StageStart, WithoutTutorialPicturesTheStartPanelStillWorks) {
     auto noPictures = [](StageControl& s) { s.m_StageTutorial.clear(); };
     StageWorld sw{Stages(3, {BlockTemplate("A", {{0, 0}})}), 2, noPictures};
-    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i) sw.tw.Frame();
+    for (int i = 0; i < 10 && !sw.stage->m_ActiveStartMessage; ++i)
+        sw.tw.Frame();
     ASSERT_TRUE(sw.stage->m_ActiveStartMessage);
     sw.stage->TouchStartPanel();
     sw.tw.Frame(2);

@@ -2,13 +2,13 @@
 // Small stage worlds for the stage controller's tests: hand-built cell nodes
 // for the board checks, hand-built block templates, and a stage scene with a
 // game manager, camera, UI stand-ins and the line effect and label templates.
+#include "content/Art.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/UI.h"
-#include "content/Art.h"
 #include "engine/testing/TestWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/LineControl.h"
@@ -41,41 +41,44 @@ inline tHitCheck MakeCells(engine::World& w, glm::vec2 pivot, const std::vector<
 
 // A block template: root with blockbase, pivot "Center" at the root, one
 // "BlockHit" node per cell, a pick collider tagged "Block" covering the cells.
-inline engine::Template BlockTemplate(std::string name, std::vector<glm::ivec2> cells, std::string weight = "1") {
-    return engine::Template{name, [name, cells, weight](engine::World& w) -> engine::GameObject& {
-                                engine::GameObject& root = w.CreateObject(name);
-                                auto& b = root.AddComponent<blockbase>();
-                                b.m_Weight = weight;
-                                engine::GameObject& center = w.CreateObject("Center", root.ref());
-                                engine::GameObject& pick = w.CreateObject("Pick", root.ref());
-                                pick.tag = "Block";
-                                auto& collider = pick.AddComponent<engine::Collider2D>();
-                                collider.boxes.clear();
-                                for (const glm::ivec2& c : cells) {
-                                    engine::GameObject& cell = w.CreateObject("Cell", center.ref());
-                                    cell.tag = "BlockHit";
-                                    cell.transform().localPosition = {float(c.x) + 0.5f, float(c.y) + 0.5f, 0};
-                                    collider.boxes.push_back({{float(c.x) + 0.5f, float(c.y) + 0.5f}, {1, 1}});
-                                }
-                                b.m_Center = center.ref();
-                                b.m_PickNode = pick.ref();
-                                return root;
-                            }};
+inline engine::Template BlockTemplate(std::string name, std::vector<glm::ivec2> cells,
+                                      std::string weight = "1") {
+    return engine::Template{
+        name, [name, cells, weight](engine::World& w) -> engine::GameObject& {
+            engine::GameObject& root = w.CreateObject(name);
+            auto& b = root.AddComponent<blockbase>();
+            b.m_Weight = weight;
+            engine::GameObject& center = w.CreateObject("Center", root.ref());
+            engine::GameObject& pick = w.CreateObject("Pick", root.ref());
+            pick.tag = "Block";
+            auto& collider = pick.AddComponent<engine::Collider2D>();
+            collider.boxes.clear();
+            for (const glm::ivec2& c : cells) {
+                engine::GameObject& cell = w.CreateObject("Cell", center.ref());
+                cell.tag = "BlockHit";
+                cell.transform().localPosition = {float(c.x) + 0.5f, float(c.y) + 0.5f, 0};
+                collider.boxes.push_back({{float(c.x) + 0.5f, float(c.y) + 0.5f}, {1, 1}});
+            }
+            b.m_Center = center.ref();
+            b.m_PickNode = pick.ref();
+            return root;
+        }};
 }
 
 // The line effect: a top object whose direct child carries LineControl and an
 // animation that calls EffectStart at 0 and EffectEnd at its end.
 inline engine::Template LineEffectTemplate(float seconds = 0.5f) {
-    return engine::Template{"LineEffect", [seconds](engine::World& w) -> engine::GameObject& {
-                                engine::GameObject& root = w.CreateObject("LineEffect");
-                                root.transform().localPosition = {5, 0, 0};
-                                engine::GameObject& flash = w.CreateObject("Flash", root.ref());
-                                flash.AddComponent<LineControl>();
-                                auto& anim = flash.AddComponent<engine::Animator>();
-                                anim.clips.push_back({"flash", seconds, false, {{0, "EffectStart"}, {seconds, "EffectEnd"}}, {}});
-                                anim.defaultState = "flash";
-                                return root;
-                            }};
+    return engine::Template{
+        "LineEffect", [seconds](engine::World& w) -> engine::GameObject& {
+            engine::GameObject& root = w.CreateObject("LineEffect");
+            root.transform().localPosition = {5, 0, 0};
+            engine::GameObject& flash = w.CreateObject("Flash", root.ref());
+            flash.AddComponent<LineControl>();
+            auto& anim = flash.AddComponent<engine::Animator>();
+            anim.clips.push_back({"flash", seconds, false, {{0, "EffectStart"}, {seconds, "EffectEnd"}}, {}});
+            anim.defaultState = "flash";
+            return root;
+        }};
 }
 
 inline engine::Template PointLabelTemplate() {
@@ -88,7 +91,8 @@ inline engine::Template PointLabelTemplate() {
 }
 
 inline engine::Template MarkerTemplate() {
-    return engine::Template{"FreeArea", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("FreeArea"); }};
+    return engine::Template{
+        "FreeArea", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("FreeArea"); }};
 }
 
 inline GameDatas Stage(std::vector<engine::Template> blocks, int minutes = 1, int seconds = 0) {
@@ -112,7 +116,8 @@ struct StageWorld {
                         std::function<void(StageControl&)> configure = {}) {
         engine::GameObject& mgr = tw.world.CreateObject("GameManager");
         gm = engine::Ref<GameManager>(&mgr.AddComponent<GameManager>());
-        while (!gm->Initialize()) tw.Frame();
+        while (!gm->Initialize())
+            tw.Frame();
         gm->GlobalParamTable(GameManager::STAGE_NUMBER, stageNumber);
 
         engine::GameObject& camObj = tw.world.CreateObject("MainCamera");
@@ -150,10 +155,12 @@ struct StageWorld {
         s.m_Point = Text(w, "Point");
         s.m_ProgressText = Text(w, "ProgressText");
         s.m_TimeProgressBar = w.CreateObject("TimeBar").ref();
-        s.mStartTutorialImage = engine::Ref<engine::UIImage>(&w.CreateObject("Tutorial").AddComponent<engine::UIImage>());
+        s.mStartTutorialImage =
+            engine::Ref<engine::UIImage>(&w.CreateObject("Tutorial").AddComponent<engine::UIImage>());
         s.m_StageTutorial = {content::ArtSprite("tutorial_0"), content::ArtSprite("tutorial_1")};
         s.m_AllInBugMesg = w.CreateObject("AllInMesg").ref();
-        for (const char* n : {"Line20", "Line60", "Line100"}) s.m_lineMesg.push_back(w.CreateObject(n).ref());
+        for (const char* n : {"Line20", "Line60", "Line100"})
+            s.m_lineMesg.push_back(w.CreateObject(n).ref());
         s.m_TimeUpMesg = w.CreateObject("TimeUpMesg").ref();
         s.m_TimeUpButton = w.CreateObject("TimeUpButton").ref();
     }
@@ -164,9 +171,11 @@ struct StageWorld {
 
     // Runs frames until the start panel waits, then dismisses it and runs until play begins.
     void StartPlay() {
-        while (!stage->m_ActiveStartMessage) tw.Frame();
+        while (!stage->m_ActiveStartMessage)
+            tw.Frame();
         stage->TouchStartPanel();
-        while (!stage->m_Init) tw.Frame();
+        while (!stage->m_Init)
+            tw.Frame();
     }
 
     blockbase& Block(int entry) { return *stage->m_BornObjects.at(std::size_t(entry)).m_Scr; }

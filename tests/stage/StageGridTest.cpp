@@ -16,11 +16,14 @@ struct Grid : ::testing::Test {
         stage.m_BornArea = {0.5f, 11.5f, 8, 3};
         stage.BuildBoard();
     }
-    std::int32_t& Cell(int row, int col) { return stage.m_BoxHit.at(std::size_t(row)).xdata.at(std::size_t(col)); }
+    std::int32_t& Cell(int row, int col) {
+        return stage.m_BoxHit.at(std::size_t(row)).xdata.at(std::size_t(col));
+    }
     int Owned(std::int32_t owner) {
         int n = 0;
         for (auto& row : stage.m_BoxHit)
-            for (auto v : row.xdata) n += v == owner ? 1 : 0;
+            for (auto v : row.xdata)
+                n += v == owner ? 1 : 0;
         return n;
     }
 };
@@ -34,10 +37,24 @@ TEST(StageCellMapping, CoordinatesMapToCellsWithHalvesGoingUp) {
         float v;
         std::int32_t cell;
     } cases[] = {
-        {0.4f, -1}, {0.5f, 0}, {1.0f, 0}, {1.49999f, 1}, {1.5f, 1}, {2.3f, 1}, {2.49998f, 1}, {2.49999f, 2},
-        {2.5f, 2}, {10.0f, 9}, {10.5f, 10}, {-1.2f, -2}, {-0.3f, -1},
+        {0.4f, -1},
+        {0.5f, 0},
+        {1.0f, 0},
+        {1.49999f, 1},
+        {1.5f, 1},
+        {2.3f, 1},
+        {2.49998f, 1},
+        {2.49999f, 2},
+        {2.5f, 2},
+        {10.0f, 9},
+        {10.5f, 10},
+        {-1.2f, -2},
+        {-0.3f, -1},
         // fall steps of 0.2 from a cell at row 3
-        {3.5f, 3}, {3.3f, 2}, {2.5f, 2}, {2.3f, 1},
+        {3.5f, 3},
+        {3.3f, 2},
+        {2.5f, 2},
+        {2.3f, 1},
         // a turned coordinate that lands just below its half unit
         {2.4999995f, 2},
     };
@@ -102,7 +119,11 @@ TEST_F(Grid, PlacementTestReportsTheFirstOutOfAreaCellInListOrder) {
         std::vector<std::int32_t> hits;
     } cases[] = {
         {"free", {{0, 0}, {1, 0}}, {0, 0, 0}, Err::ERRCODE_NONE, {}},
-        {"second on a block, third below row 0", {{0, 1}, {1, 1}, {0, -1}}, {0, 0, 0}, Err::ERRCODE_AREAOUTYD, {1}},
+        {"second on a block, third below row 0",
+         {{0, 1}, {1, 1}, {0, -1}},
+         {0, 0, 0},
+         Err::ERRCODE_AREAOUTYD,
+         {1}},
         {"left of column 0 and below row 0", {{-3, -1}}, {0, 0, 0}, Err::ERRCODE_AREAOUTXL, {}},
         {"right of the last column", {{0, 0}, {8, 0}}, {0, 0, 0}, Err::ERRCODE_AREAOUTXR, {}},
         {"every colliding cell counts", {{1, 1}, {1, 2}, {2, 2}}, {0, 0, 0}, Err::ERRCODE_BOX, {0, 1}},
@@ -176,8 +197,8 @@ TEST_F(Grid, SpawnAreaLimitsAreInclusiveAndReportTheNearerBound) {
         bool inY;
         float outY;
     } cases[] = {
-        {0.5f, true, -7, false, 11.5f},  {8.5f, true, -7, false, 11.5f}, {0.4f, false, 0.5f, false, 11.5f},
-        {8.6f, false, 8.5f, false, 11.5f}, {11.5f, false, 8.5f, true, -7}, {14.5f, false, 8.5f, true, -7},
+        {0.5f, true, -7, false, 11.5f},     {8.5f, true, -7, false, 11.5f}, {0.4f, false, 0.5f, false, 11.5f},
+        {8.6f, false, 8.5f, false, 11.5f},  {11.5f, false, 8.5f, true, -7}, {14.5f, false, 8.5f, true, -7},
         {14.6f, false, 8.5f, false, 14.5f},
     };
     for (const auto& c : cases) {

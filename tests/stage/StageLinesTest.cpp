@@ -26,7 +26,8 @@ struct Lines : ::testing::Test {
     int Points() const { return sw.Param(GameManager::STAGE_BOUNUS_POINT); }
     // Runs frames until the line effect has finished and its labels have arrived.
     void RunEffects() {
-        for (int i = 0; i < 600 && (stage.m_LineLock || engine::Find("MovingPoint")); ++i) sw.tw.Frame();
+        for (int i = 0; i < 600 && (stage.m_LineLock || engine::Find("MovingPoint")); ++i)
+            sw.tw.Frame();
     }
 };
 
@@ -77,10 +78,12 @@ TEST_F(Lines, EachPairOfRowsWithANewLinePaysTenOnce) {
         int points;
     } cases[] = {{{2, 3}, 10}, {{3, 4}, 20}, {{0}, 10}, {{0, 1, 2, 3, 4, 5}, 30}, {{1, 9}, 20}};
     for (const auto& c : cases) {
-        for (int r = 0; r < 10; ++r) Empty(r);
+        for (int r = 0; r < 10; ++r)
+            Empty(r);
         stage.LineCheck(false); // forget earlier lines
         sw.gm->GlobalParamTable(GameManager::STAGE_BOUNUS_POINT, 0);
-        for (std::int32_t r : c.rows) Fill(r, 1);
+        for (std::int32_t r : c.rows)
+            Fill(r, 1);
         stage.LineCheck(true);
         EXPECT_TRUE(stage.m_LineLock);
         RunEffects();
@@ -99,7 +102,8 @@ TEST_F(Lines, TheEffectPlaysAtEachPairAndItsLabelPaysOnItsNinetiethFrame) {
     EXPECT_FLOAT_EQ(first->transform().position().y, 2);
     EXPECT_FLOAT_EQ(first->transform().position().x, 5) << "the template's x stays";
 
-    while (!engine::Find("MovingPoint")) sw.tw.Frame(); // the first effect has ended
+    while (!engine::Find("MovingPoint"))
+        sw.tw.Frame(); // the first effect has ended
     EXPECT_TRUE(stage.m_LineLock);
     sw.tw.Frame();
     engine::GameObjectRef second = engine::Find("LineEffect");
@@ -150,7 +154,8 @@ TEST_F(Lines, ALaterCheckReplacesTheRunningEffectButTheOnePlayingStillPays) {
 }
 
 TEST_F(Lines, AnEffectWithoutLineControlDoesNotLockTheStageForever) {
-    stage.m_LineAnim = engine::Template{"Bare", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Bare"); }};
+    stage.m_LineAnim = engine::Template{
+        "Bare", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Bare"); }};
     Fill(0, 1);
     stage.LineCheck(true);
     sw.tw.Frame();
@@ -217,7 +222,8 @@ struct FreeAreas : ::testing::Test {
     void Own(int row, int col) { stage.m_BoxHit.at(std::size_t(row)).xdata.at(std::size_t(col)) = 0; }
     std::vector<std::vector<float>> Areas() const {
         std::vector<std::vector<float>> out;
-        for (auto& a : stage.m_FreeAreaBox) out.push_back({a.rect.x, a.rect.y, a.rect.width, a.rect.height});
+        for (auto& a : stage.m_FreeAreaBox)
+            out.push_back({a.rect.x, a.rect.y, a.rect.width, a.rect.height});
         return out;
     }
 };

@@ -39,7 +39,8 @@ struct Player {
         tw.Up(finger, Screen(root + glm::vec2(0.5f, 0.5f)));
         tw.Frame();
         EXPECT_EQ(held.m_Mode, eBlockJobMode::eMODE_FREEDOWN);
-        for (int i = 0; i < 200 && !held.m_Stoping; ++i) tw.Frame();
+        for (int i = 0; i < 200 && !held.m_Stoping; ++i)
+            tw.Frame();
         ++finger;
         return held;
     }
@@ -52,10 +53,12 @@ TEST(StageScenario, FirstStageCompletedLineByLineEndsInTheResultScene) {
     content::RegisterScenes(tw.world);
     tw.world.LoadSceneAsync("Stage02");
     Player player{tw};
-    for (int i = 0; i < 20 && !engine::World::current().FindObjectOfType<StageControl>(); ++i) tw.Frame();
+    for (int i = 0; i < 20 && !engine::World::current().FindObjectOfType<StageControl>(); ++i)
+        tw.Frame();
     StageControl* stage = engine::World::current().FindObjectOfType<StageControl>();
     ASSERT_NE(stage, nullptr);
-    for (int i = 0; i < 20 && !stage->m_ActiveStartMessage; ++i) tw.Frame();
+    for (int i = 0; i < 20 && !stage->m_ActiveStartMessage; ++i)
+        tw.Frame();
     ASSERT_TRUE(stage->m_ActiveStartMessage);
     ASSERT_EQ(stage->m_BornObjects.size(), 2u) << "stage 1: two bars of five";
     EXPECT_TRUE(tw.Logged("NowScene is [Stage02}"));
@@ -69,7 +72,8 @@ TEST(StageScenario, FirstStageCompletedLineByLineEndsInTheResultScene) {
     // Held by their middles, the bars' roots stand two cells right of their left ends.
     blockbase& first = player.DropAt(0, {2, 5});
     EXPECT_TRUE(first.m_Stoping);
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(stage->m_BoxHit[0].xdata[std::size_t(x)], first.m_EntryIndex);
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(stage->m_BoxHit[0].xdata[std::size_t(x)], first.m_EntryIndex);
     EXPECT_TRUE(stage->m_NewLineNumber.empty());
 
     const int other = 1 - first.m_EntryIndex;
@@ -82,10 +86,12 @@ TEST(StageScenario, FirstStageCompletedLineByLineEndsInTheResultScene) {
     EXPECT_EQ(ParamInt(GameManager::Instance()->GlobalParamTable(GameManager::CLEAR_STAGE_NUMBER)), 0);
 
     // The effect plays, its label flies to the score, and the end messages run.
-    for (int i = 0; i < 200 && stage->m_Point->text != "$10"; ++i) tw.Frame();
+    for (int i = 0; i < 200 && stage->m_Point->text != "$10"; ++i)
+        tw.Frame();
     EXPECT_EQ(stage->m_Point->text, "$10");
     EXPECT_FALSE(stage->m_LineLock);
-    for (int i = 0; i < 400 && tw.world.activeSceneName() != "Result"; ++i) tw.Frame();
+    for (int i = 0; i < 400 && tw.world.activeSceneName() != "Result"; ++i)
+        tw.Frame();
     EXPECT_EQ(tw.world.activeSceneName(), "Result");
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
@@ -97,12 +103,15 @@ TEST(StageScenario, TimeUpRetryButtonReloadsTheStageWithTheSameManager) {
     engine::testing::TestWorld tw;
     content::RegisterScenes(tw.world);
     tw.world.LoadSceneAsync("Stage02");
-    for (int i = 0; i < 20 && !engine::World::current().FindObjectOfType<StageControl>(); ++i) tw.Frame();
+    for (int i = 0; i < 20 && !engine::World::current().FindObjectOfType<StageControl>(); ++i)
+        tw.Frame();
     StageControl* stage = engine::World::current().FindObjectOfType<StageControl>();
     ASSERT_NE(stage, nullptr);
-    for (int i = 0; i < 20 && !stage->m_ActiveStartMessage; ++i) tw.Frame();
+    for (int i = 0; i < 20 && !stage->m_ActiveStartMessage; ++i)
+        tw.Frame();
     tw.world.Send("StageControl", "TouchStartPanel");
-    for (int i = 0; i < 4000 && !stage->m_TimeUpFlag; ++i) tw.Frame();
+    for (int i = 0; i < 4000 && !stage->m_TimeUpFlag; ++i)
+        tw.Frame();
     ASSERT_TRUE(stage->m_TimeUpFlag);
     tw.Frame(180);
     engine::GameObjectRef retry = engine::Find("RetryButton");
@@ -117,7 +126,8 @@ TEST(StageScenario, TimeUpRetryButtonReloadsTheStageWithTheSameManager) {
     tw.Frame();
     tw.Up(1, centre);
     tw.Frame();
-    for (int i = 0; i < 5 && before; ++i) tw.Frame();
+    for (int i = 0; i < 5 && before; ++i)
+        tw.Frame();
     EXPECT_FALSE(before) << "the old controller went with its scene";
     StageControl* again = engine::World::current().FindObjectOfType<StageControl>();
     ASSERT_NE(again, nullptr);

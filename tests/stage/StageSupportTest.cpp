@@ -12,7 +12,9 @@ struct Support : ::testing::Test {
     engine::testing::TestWorld tw;
     StageControl& stage = tw.world.CreateObject("StageControl").AddComponent<StageControl>();
     Support() { stage.BuildBoard(); }
-    void Own(int row, int col, std::int32_t owner) { stage.m_BoxHit.at(std::size_t(row)).xdata.at(std::size_t(col)) = owner; }
+    void Own(int row, int col, std::int32_t owner) {
+        stage.m_BoxHit.at(std::size_t(row)).xdata.at(std::size_t(col)) = owner;
+    }
     void AddBlock(const std::string& weight) {
         engine::GameObject& o = tw.world.CreateObject("Block");
         auto& b = o.AddComponent<blockbase>();
@@ -25,7 +27,8 @@ struct Support : ::testing::Test {
 
 TEST_F(Support, ABlockOnTheBottomRowHasNothingBelowAndLogsNothing) {
     tHitCheck hit = MakeCells(tw.world, {2, 0}, {{0, 0}, {1, 0}, {2, 0}});
-    for (int c = 2; c < 5; ++c) Own(0, c, 0);
+    for (int c = 2; c < 5; ++c)
+        Own(0, c, 0);
     EXPECT_EQ(stage.BoxGetDownerBlock(hit, 0), Ids{});
     EXPECT_TRUE(engine::Log::Lines().empty());
 }
@@ -33,7 +36,8 @@ TEST_F(Support, ABlockOnTheBottomRowHasNothingBelowAndLogsNothing) {
 TEST_F(Support, NeighboursAreListedOnceInTheOrderTheCellsMeetThem) {
     // A flat block of three on row 4, columns 3..5.
     tHitCheck hit = MakeCells(tw.world, {3, 4}, {{0, 0}, {1, 0}, {2, 0}});
-    for (int c = 3; c < 6; ++c) Own(4, c, 0);
+    for (int c = 3; c < 6; ++c)
+        Own(4, c, 0);
     Own(5, 3, 2); // block 2 over the first two cells
     Own(5, 4, 2);
     Own(5, 5, 1); // block 1 over the third
@@ -45,7 +49,8 @@ TEST_F(Support, NeighboursAreListedOnceInTheOrderTheCellsMeetThem) {
 
 TEST_F(Support, AStackedBlockSeesOnlyBeyondItsOwnTopAndBottom) {
     tHitCheck hit = MakeCells(tw.world, {6, 2}, {{0, 0}, {0, 1}, {0, 2}});
-    for (int r = 2; r < 5; ++r) Own(r, 6, 5);
+    for (int r = 2; r < 5; ++r)
+        Own(r, 6, 5);
     Own(5, 6, 1);
     Own(1, 6, 2);
     EXPECT_EQ(stage.BoxGetUppperBlock(hit, 5), Ids{1});

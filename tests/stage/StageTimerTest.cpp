@@ -11,7 +11,9 @@ using stagetest::StageWorld;
 
 namespace {
 
-float BarScale(StageWorld& sw) { return sw.stage->m_TimeProgressBar->transform().localScale.x; }
+float BarScale(StageWorld& sw) {
+    return sw.stage->m_TimeProgressBar->transform().localScale.x;
+}
 
 } // namespace
 
@@ -50,7 +52,8 @@ TEST(StageTimer, TimeUpPausesShowsTheMessageAndTheButtons180EndsOfFrameLater) {
     sw.StartPlay();
     EXPECT_FALSE(sw.stage->m_TimeUpMesg->activeSelf());
     EXPECT_FALSE(sw.stage->m_TimeUpButton->activeSelf());
-    while (!sw.stage->m_TimeUpFlag) sw.tw.Frame();
+    while (!sw.stage->m_TimeUpFlag)
+        sw.tw.Frame();
     EXPECT_GE(sw.stage->m_frameCount, 2.0f);
     EXPECT_EQ(sw.stage->m_ProgressText->text, "00.00");
     EXPECT_FLOAT_EQ(BarScale(sw), 0);
@@ -85,7 +88,8 @@ TEST(StageTimer, ButtonsReloadTheStageAndNextStageWrapsAfterTheLast) {
     } cases[] = {{0, false, 0}, {0, true, 1}, {1, true, 2}, {2, true, 0}};
     for (const auto& c : cases) {
         std::vector<GameDatas> stages;
-        for (int i = 0; i < 3; ++i) stages.push_back(Stage({BlockTemplate("Waiting", {{0, 0}})}));
+        for (int i = 0; i < 3; ++i)
+            stages.push_back(Stage({BlockTemplate("Waiting", {{0, 0}})}));
         StageWorld sw{std::move(stages), c.stageNumber};
         sw.StartPlay();
         sw.stage->Invoke(c.next ? "OnClickNextStage" : "OnClickRetry");
@@ -97,7 +101,8 @@ TEST(StageTimer, ButtonsReloadTheStageAndNextStageWrapsAfterTheLast) {
 
 TEST(StageTimer, NextStagePressedTwiceAdvancesTwiceThoughTheSecondLoadIsRefused) {
     std::vector<GameDatas> stages;
-    for (int i = 0; i < 3; ++i) stages.push_back(Stage({BlockTemplate("Waiting", {{0, 0}})}));
+    for (int i = 0; i < 3; ++i)
+        stages.push_back(Stage({BlockTemplate("Waiting", {{0, 0}})}));
     StageWorld sw{std::move(stages)};
     sw.StartPlay();
     sw.stage->OnClickNextStage();
@@ -109,9 +114,15 @@ TEST(StageTimer, TimeBonusThresholds) {
     const struct {
         float share;
         int bonus;
-    } cases[] = {{1.0f, 80}, {0.44f, 80}, {std::nextafter(0.44f, 0.0f), 50}, {0.12f, 50},
-                 {std::nextafter(0.12f, 0.0f), 0}, {-0.5f, 0}, {std::nanf(""), 0}};
-    for (const auto& c : cases) EXPECT_EQ(StageControl::TimeBonusForShare(c.share), c.bonus) << c.share;
+    } cases[] = {{1.0f, 80},
+                 {0.44f, 80},
+                 {std::nextafter(0.44f, 0.0f), 50},
+                 {0.12f, 50},
+                 {std::nextafter(0.12f, 0.0f), 0},
+                 {-0.5f, 0},
+                 {std::nanf(""), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StageControl::TimeBonusForShare(c.share), c.bonus) << c.share;
 }
 
 TEST(TimeSpanExternal, ReplacesTokensInOrder) {
@@ -128,5 +139,6 @@ TEST(TimeSpanExternal, ReplacesTokensInOrder) {
         {engine::TimeSpan(0, 5, 7), "mm.ss left", "05.07 left"},
         {engine::TimeSpan(0), "no tokens", "no tokens"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TimeSpanExternal::ToStringEx(c.ts, c.format), c.text) << c.format;
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeSpanExternal::ToStringEx(c.ts, c.format), c.text) << c.format;
 }

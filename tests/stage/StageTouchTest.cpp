@@ -13,7 +13,8 @@ namespace {
 
 // Three single-cell blocks, entries 0..2, in free play.
 struct Touch : ::testing::Test {
-    StageWorld sw{{Stage({BlockTemplate("A", {{0, 0}}), BlockTemplate("B", {{0, 0}}), BlockTemplate("C", {{0, 0}})})}};
+    StageWorld sw{
+        {Stage({BlockTemplate("A", {{0, 0}}), BlockTemplate("B", {{0, 0}}), BlockTemplate("C", {{0, 0}})})}};
     StageControl& stage = *sw.stage;
     Touch() {
         sw.StartPlay();
@@ -29,7 +30,8 @@ struct Touch : ::testing::Test {
     }
     Ids Ranks() {
         Ids out;
-        for (int i = 0; i < 3; ++i) out.push_back(sw.Block(i).m_SortNumber);
+        for (int i = 0; i < 3; ++i)
+            out.push_back(sw.Block(i).m_SortNumber);
         return out;
     }
     void Tap(int id, glm::vec2 at) {
@@ -42,10 +44,12 @@ struct Touch : ::testing::Test {
 
 TEST_F(Touch, SpawnGivesEntryIndicesAndRanksInStageOrderOnAnEmptyBoard) {
     ASSERT_EQ(stage.m_BornObjects.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(sw.Block(i).m_EntryIndex, i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sw.Block(i).m_EntryIndex, i);
     EXPECT_EQ(stage.m_SortIndexTable, (Ids{0, 1, 2}));
     EXPECT_EQ(Ranks(), (Ids{0, 1, 2}));
-    for (auto& row : stage.m_BoxHit) EXPECT_EQ(row.xdata, Ids(10, -1));
+    for (auto& row : stage.m_BoxHit)
+        EXPECT_EQ(row.xdata, Ids(10, -1));
 }
 
 TEST_F(Touch, PickingABlockPutsItOnTopOfTheDrawOrder) {
@@ -131,7 +135,8 @@ TEST(StageTouch, FurtherFingersTurnTheHeldBlockAndTheirLiftingIsAnError) {
 }
 
 TEST_F(Touch, ALockedOrEndedStageRefusesNewFingersButAHeldBlockFollowsAndDrops) {
-    bool StageControl::*locks[] = {&StageControl::m_LineLock, &StageControl::m_TimeUpFlag, &StageControl::m_AllEndFlag};
+    bool StageControl::*locks[] = {&StageControl::m_LineLock, &StageControl::m_TimeUpFlag,
+                                   &StageControl::m_AllEndFlag};
     for (auto lock : locks) {
         stage.*lock = true;
         Tap(1, On(0));

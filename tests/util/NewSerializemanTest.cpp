@@ -1,7 +1,7 @@
 // XML save and load by run-time type, and deep clones.
+#include "lib/util/NewSerializeman.h"
 #include "engine/core/Log.h"
 #include "engine/testing/TestWorld.h"
-#include "lib/util/NewSerializeman.h"
 #include "lib/util/Utilty.h"
 #include "tests/util/SerialTypes.h"
 
@@ -27,11 +27,14 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 std::vector<std::string> FolderEntries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -43,7 +46,7 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
 }
 
 class Serializeman : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ballast_serial_" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -119,17 +122,20 @@ TEST_F(Serializeman, ASaveThatFailsPartWayLeavesNothingBehind) {
     EXPECT_TRUE(NewSerializeman::XMLSave(Path("full.xml"), SampleScore()));
 
     EXPECT_FALSE(NewSerializeman::XMLSave(Path("no/such/folder/x.xml"), SampleScore()));
-    EXPECT_TRUE(LoggedError("XMLSave: cannot save '" + Path("no/such/folder/x.xml") + "': cannot write in the folder"));
+    EXPECT_TRUE(LoggedError("XMLSave: cannot save '" + Path("no/such/folder/x.xml") +
+                            "': cannot write in the folder"));
 }
 
 TEST_F(Serializeman, FailedLoadsLogAndKeepTheTemplate) {
     ASSERT_TRUE(NewSerializeman::XMLSave(Path("other.xml"), std::make_shared<Other>()));
     WriteText(dir / "broken.xml", "<?xml version=\"1.0\"?><cereal><object><polymorphic_id>");
-    WriteText(dir / "deep.xml", "<cereal>" + [] {
-        std::string s;
-        for (int i = 0; i < 100000; ++i) s += "<a>"; // would overflow the parser's stack
-        return s;
-    }());
+    WriteText(
+        dir / "deep.xml", "<cereal>" + [] {
+            std::string s;
+            for (int i = 0; i < 100000; ++i)
+                s += "<a>"; // would overflow the parser's stack
+            return s;
+        }());
     struct Case {
         std::string file, why;
     };
@@ -150,7 +156,8 @@ TEST_F(Serializeman, FailedLoadsLogAndKeepTheTemplate) {
     }
     std::shared_ptr<Serializable> none;
     EXPECT_FALSE(NewSerializeman::XMLLoad(Path("other.xml"), none));
-    EXPECT_TRUE(LoggedError("XMLLoad: cannot load '" + Path("other.xml") + "': no template object to load into"));
+    EXPECT_TRUE(
+        LoggedError("XMLLoad: cannot load '" + Path("other.xml") + "': no template object to load into"));
 }
 
 TEST_F(Serializeman, CommentsAndWhitespaceBetweenElementsLoadAsIfAbsent) {
@@ -161,7 +168,9 @@ TEST_F(Serializeman, CommentsAndWhitespaceBetweenElementsLoadAsIfAbsent) {
     ReplaceFirst(xml, "<points>", "\r\n  <!-- the score -->  \t <points>");
     ReplaceFirst(xml, "</player>", "</player>\n\n<!---->\n");
     std::shared_ptr<Serializable> loaded = std::make_shared<Score>();
-    ASSERT_TRUE(NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, loaded)) << xml;
+    ASSERT_TRUE(
+        NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, loaded))
+        << xml;
     EXPECT_EQ(dynamic_cast<Score&>(*loaded), *SampleScore());
 }
 
@@ -169,7 +178,8 @@ TEST_F(Serializeman, MemoryLoadReportsOnlyThroughItsResult) {
     const std::string junk = "<cereal><object>nothing</object>";
     std::shared_ptr<Serializable> retdata = std::make_shared<Score>();
     const auto before = retdata;
-    EXPECT_FALSE(NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()}, retdata));
+    EXPECT_FALSE(NewSerializeman::MemoryLoad(
+        {reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()}, retdata));
     EXPECT_EQ(retdata, before);
     std::shared_ptr<Serializable> none;
     EXPECT_FALSE(NewSerializeman::MemoryLoad({}, none));
@@ -229,7 +239,8 @@ TEST_F(Serializeman, ChainsAsDeepAsLoadingAllowsRoundTripAndDeeperOnesAreNotSave
     ASSERT_TRUE(NewSerializeman::XMLLoad(Path("chain.xml"), loaded));
     const Node* at = dynamic_cast<Graph&>(*loaded).first.get();
     int length = 1;
-    for (; !at->next.empty(); at = at->next[0].get()) ++length;
+    for (; !at->next.empty(); at = at->next[0].get())
+        ++length;
     EXPECT_EQ(length, 240);
     EXPECT_EQ(at->value, 239);
 
@@ -244,8 +255,9 @@ TEST(Utilty, CloneOfAGraphSharesNothingWithItButKeepsItsOwnSharing) {
     const auto copy = VaroLib::Utilty::Clone(original);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, original);
-    for (const auto& [a, b] : {std::pair{copy->first, original->first}, std::pair{copy->second, original->second},
-                               std::pair{copy->first->next[0], original->first->next[0]}}) {
+    for (const auto& [a, b] :
+         {std::pair{copy->first, original->first}, std::pair{copy->second, original->second},
+          std::pair{copy->first->next[0], original->first->next[0]}}) {
         EXPECT_NE(a, b);
         EXPECT_EQ(a->value, b->value);
     }

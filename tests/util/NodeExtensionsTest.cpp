@@ -1,5 +1,5 @@
-#include "engine/testing/TestWorld.h"
 #include "lib/util/NodeExtensions.h"
+#include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::string> Names(const std::vector<engine::GameObjectRef>& objects) {
     std::vector<std::string> out;
-    for (const auto& o : objects) out.push_back(o->name);
+    for (const auto& o : objects)
+        out.push_back(o->name);
     return out;
 }
 
@@ -22,7 +23,7 @@ std::vector<std::string> Names(const std::vector<engine::GameObjectRef>& objects
 //   Hidden (inactive)
 //     D
 class NodeTree : public ::testing::Test {
-protected:
+  protected:
     NodeTree() {
         engine::World& w = tw.world;
         root = w.CreateObject("Root").ref();

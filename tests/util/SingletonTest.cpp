@@ -1,12 +1,12 @@
-#include "engine/testing/TestWorld.h"
 #include "lib/util/Singleton.h"
+#include "engine/testing/TestWorld.h"
 #include "lib/util/SingletonBehaviour.h"
 
 #include <gtest/gtest.h>
 
 // Named at file scope so that the warning carries a plain class name.
 class SingletonProbe : public VaroLib::Pattern::SingletonBehaviour<SingletonProbe> {
-public:
+  public:
     bool registered = false;
     void Awake() override { registered = CheckInstance(); }
 };
@@ -84,12 +84,12 @@ TEST(SingletonBehaviour, RegistrationFromAnEndedWorldIsGone) {
 namespace {
 
 class Counter : public VaroLib::Pattern::Singleton<Counter> {
-public:
+  public:
     int initialized_calls = 0, disposed_calls = 0;
     bool Register() { return CheckInstance(); }
     static void Forget() { instance.reset(); }
 
-protected:
+  protected:
     void OnInitialize() override { ++initialized_calls; }
     void OnDispose() override { ++disposed_calls; }
 };

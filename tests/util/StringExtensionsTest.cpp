@@ -27,18 +27,18 @@ TEST(StringExtensions, IsNullorSpace) {
         {"\u00A0", false}, // no-break space is not one of the three
         {"a", false},
         {" a ", false},
-        {" \u0301", true},  // a space with a combining mark is still one blank element
-        {"\xFF ", false},   // a malformed byte is a character, not a blank
+        {" \u0301", true}, // a space with a combining mark is still one blank element
+        {"\xFF ", false},  // a malformed byte is a character, not a blank
         // Combining marks of every script attach to the space before them.
         {" \u093C", true},
         {" \u0E38", true},
         {" \u05C1", true},
         {" \U0001D165", true},
-        {"a\u200D ", false},              // a joiner joins emoji, not a letter and a space
+        {"a\u200D ", false},                 // a joiner joins emoji, not a letter and a space
         {std::string("\0\u0301", 3), false}, // a mark after NUL stands alone
-        {"\xC0\xA0", false},             // an overlong space is not a space
+        {"\xC0\xA0", false},                 // an overlong space is not a space
         {"\xE0\x80\xA0", false},
-        {"\xED\xA0\x80 ", false},        // nor is an encoded surrogate
+        {"\xED\xA0\x80 ", false}, // nor is an encoded surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));

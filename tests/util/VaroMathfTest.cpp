@@ -25,11 +25,12 @@ TEST(VaroMathf, RoundLimitSendsExactHalvesToTheEvenNeighbourOnBothSidesOfZero) {
         float in, adj, want;
     };
     const Case cases[] = {
-        {2.5f, 1, 2},     {3.5f, 1, 4},     {-2.5f, 1, -2},  {-3.5f, 1, -4}, {0.5f, 1, 0},
-        {-0.5f, 1, 0},    {1.5f, 1, 2},     {-1.5f, 1, -2},  {2.6f, 1, 3},   {-2.6f, 1, -3},
-        {2.4f, 1, 2},     {0.375f, 4, 0.5f}, {0.125f, 4, 0}, {-0.375f, 4, -0.5f}, {1.26f, 10, 1.3f},
+        {2.5f, 1, 2},  {3.5f, 1, 4},      {-2.5f, 1, -2}, {-3.5f, 1, -4},      {0.5f, 1, 0},
+        {-0.5f, 1, 0}, {1.5f, 1, 2},      {-1.5f, 1, -2}, {2.6f, 1, 3},        {-2.6f, 1, -3},
+        {2.4f, 1, 2},  {0.375f, 4, 0.5f}, {0.125f, 4, 0}, {-0.375f, 4, -0.5f}, {1.26f, 10, 1.3f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(VaroMathf::RoundLimit(c.in, c.adj), c.want) << c.in << " by " << c.adj;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(VaroMathf::RoundLimit(c.in, c.adj), c.want) << c.in << " by " << c.adj;
     EXPECT_TRUE(std::isnan(VaroMathf::RoundLimit(1, 0))) << "no step: not a number, not a crash";
 }
 
@@ -40,7 +41,8 @@ TEST(VaroMathf, BezierRunsFromTheFirstNodeThroughBothHandlesToTheSecond) {
     ExpectVec(VaroMathf::CalcBezier(nodes, 0), {0, 0, 0});
     ExpectVec(VaroMathf::CalcBezier(nodes, 1), {4, 0, 2});
     // (P0 + 3 P1 + 3 P2 + P3) / 8 with P1 = (1, 2, 0), P2 = (4, 2, 1).
-    ExpectVec(VaroMathf::CalcBezier(nodes, 0.5f), {(0 + 3 * 1 + 3 * 4 + 4) / 8.0f, (3 * 2 + 3 * 2) / 8.0f, (3 * 1 + 2) / 8.0f});
+    ExpectVec(VaroMathf::CalcBezier(nodes, 0.5f),
+              {(0 + 3 * 1 + 3 * 4 + 4) / 8.0f, (3 * 2 + 3 * 2) / 8.0f, (3 * 1 + 2) / 8.0f});
     EXPECT_FLOAT_EQ(VaroMathf::BezierPoint(0, 1, 2, 3, 2), 6) << "s is not clamped";
 }
 
@@ -55,7 +57,8 @@ TEST(VaroMathf, HermiteMeetsItsInnerPointsForAnyTension) {
     const std::vector<glm::vec3> points{{0, 0, 0}, {1, 2, 3}, {2, 4, 6}, {3, 6, 9}};
     ExpectVec(VaroMathf::CalcHermitian(points, 0.5f, 0), {1.5f, 3, 4.5f}); // a straight line stays straight
     std::vector<tSplineData> nodes;
-    for (glm::vec3 p : points) nodes.emplace_back(p, glm::vec3{0, 0, 0});
+    for (glm::vec3 p : points)
+        nodes.emplace_back(p, glm::vec3{0, 0, 0});
     ExpectVec(VaroMathf::CalcHermitian(nodes, 0.25f, 0), VaroMathf::CalcHermitian(points, 0.25f, 0));
 }
 

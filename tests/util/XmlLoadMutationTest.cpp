@@ -22,23 +22,49 @@ constexpr int kDocuments = 6000;
 
 // Pieces that steer mutations towards the loader's corners: markup, pointer
 // numbers (2147483649 is the first object of a document), type names, entities.
-const std::array<std::string, 30> kPieces{
-    "<", ">", "</", "/>", "<a>", "</a>", "<!--", "-->", "<![CDATA[", "]]>", "\"", "'", "&amp;", "&#0;",
-    "&#xFFFFFFFF;", std::string(1, '\0'), "2147483649", "2147483650", "0", "1", "2", "-1",
-    "99999999999999999999", "<id>2</id>", "<polymorphic_id>1</polymorphic_id>", "serial_test::Graph",
-    "serial_test::Score", "serial_test::Other", " size=\"dynamic\"", "<value0>7</value0>"};
+const std::array<std::string, 30> kPieces{"<",
+                                          ">",
+                                          "</",
+                                          "/>",
+                                          "<a>",
+                                          "</a>",
+                                          "<!--",
+                                          "-->",
+                                          "<![CDATA[",
+                                          "]]>",
+                                          "\"",
+                                          "'",
+                                          "&amp;",
+                                          "&#0;",
+                                          "&#xFFFFFFFF;",
+                                          std::string(1, '\0'),
+                                          "2147483649",
+                                          "2147483650",
+                                          "0",
+                                          "1",
+                                          "2",
+                                          "-1",
+                                          "99999999999999999999",
+                                          "<id>2</id>",
+                                          "<polymorphic_id>1</polymorphic_id>",
+                                          "serial_test::Graph",
+                                          "serial_test::Score",
+                                          "serial_test::Other",
+                                          " size=\"dynamic\"",
+                                          "<value0>7</value0>"};
 
 class Mutator {
-public:
+  public:
     explicit Mutator(unsigned seed) : rng_(seed) {}
 
     std::string Mutate(std::string doc) {
         const int steps = Between(1, 4);
-        for (int i = 0; i < steps; ++i) Step(doc);
+        for (int i = 0; i < steps; ++i)
+            Step(doc);
         return doc;
     }
 
-private:
+  private:
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     std::size_t At(const std::string& doc) { return std::size_t(Between(0, int(doc.size()))); }
 
@@ -92,9 +118,11 @@ TEST(XmlLoadMutation, BrokenDocumentsAreRefusedOrLoadAsTheTemplateTypeNeverACras
     const std::vector<Seed> seeds{
         {XmlOf(serial_test::SampleScore()), [] { return std::make_shared<serial_test::Score>(); }},
         {XmlOf(serial_test::SampleGraph()), [] { return std::make_shared<serial_test::Graph>(); }},
-        {XmlOf(std::make_shared<serial_test::Other>()), [] { return std::make_shared<serial_test::Other>(); }},
+        {XmlOf(std::make_shared<serial_test::Other>()),
+         [] { return std::make_shared<serial_test::Other>(); }},
     };
-    for (const Seed& s : seeds) ASSERT_FALSE(s.xml.empty());
+    for (const Seed& s : seeds)
+        ASSERT_FALSE(s.xml.empty());
 
     Mutator mutator(20261224);
     int loaded = 0;
@@ -103,7 +131,8 @@ TEST(XmlLoadMutation, BrokenDocumentsAreRefusedOrLoadAsTheTemplateTypeNeverACras
         const std::string doc = mutator.Mutate(seed.xml);
         std::shared_ptr<Serializable> retdata = seed.makeTemplate();
         const auto before = retdata;
-        const bool ok = NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(doc.data()), doc.size()}, retdata);
+        const bool ok = NewSerializeman::MemoryLoad(
+            {reinterpret_cast<const std::uint8_t*>(doc.data()), doc.size()}, retdata);
         if (ok) {
             ++loaded;
             ASSERT_TRUE(retdata);

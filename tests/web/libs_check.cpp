@@ -39,14 +39,16 @@ void CheckUtf8proc() {
 void CheckTextureScale() {
     Check(VaroLib::VaroTextureScale::ProcessorCount() == 1, "one processor without threads");
     engine::Texture tex("check", 64, 32);
-    for (std::size_t i = 0; i < tex.texels.size(); ++i) tex.texels[i] = std::uint32_t(i * 2654435761u);
+    for (std::size_t i = 0; i < tex.texels.size(); ++i)
+        tex.texels[i] = std::uint32_t(i * 2654435761u);
     std::string error;
     Check(VaroLib::VaroTextureScale::Bilinear(tex, 16, 40, error) && tex.width == 16 && tex.height == 40,
           "bilinear scaling on the calling thread");
     if (!error.empty()) std::printf("  %s\n", error.c_str());
     // More processors would start threads, which this build cannot: the call says why.
     VaroLib::VaroTextureScale::SetProcessorCount(4);
-    Check(!VaroLib::VaroTextureScale::Point(tex, 8, 8, error) && !error.empty(), "a thread asked for fails cleanly");
+    Check(!VaroLib::VaroTextureScale::Point(tex, 8, 8, error) && !error.empty(),
+          "a thread asked for fails cleanly");
     VaroLib::VaroTextureScale::SetProcessorCount(0);
 }
 

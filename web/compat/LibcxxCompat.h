@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <experimental/coroutine>
 #include <memory>
@@ -27,8 +27,8 @@ namespace std {
 // The bits of one trivially copyable value as another of the same size; clang's builtin is
 // what later libc++ uses.
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
 
@@ -42,35 +42,34 @@ using experimental::suspend_never;
 
 // Stop tokens: a shared flag, enough for a loop that polls stop_requested().
 class stop_token {
-public:
+  public:
     stop_token() = default;
     bool stop_requested() const noexcept { return flag_ && flag_->load(); }
     bool stop_possible() const noexcept { return flag_ != nullptr; }
 
-private:
+  private:
     friend class stop_source;
     explicit stop_token(std::shared_ptr<std::atomic<bool>> f) : flag_(std::move(f)) {}
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
 class stop_source {
-public:
+  public:
     stop_source() : flag_(std::make_shared<std::atomic<bool>>(false)) {}
     stop_token get_token() const noexcept { return stop_token(flag_); }
     bool request_stop() noexcept { return flag_ && !flag_->exchange(true); }
     bool stop_requested() const noexcept { return flag_ && flag_->load(); }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
 // A thread that is asked to stop and joined when it goes. Without -pthread starting one
 // throws std::system_error, as std::thread does.
 class jthread {
-public:
+  public:
     jthread() noexcept = default;
-    template <class F, class... Args>
-    explicit jthread(F&& f, Args&&... args) {
+    template <class F, class... Args> explicit jthread(F&& f, Args&&... args) {
         if constexpr (std::is_invocable_v<std::decay_t<F>, stop_token, std::decay_t<Args>...>)
             thread_ = std::thread(std::forward<F>(f), source_.get_token(), std::forward<Args>(args)...);
         else
@@ -89,7 +88,7 @@ public:
     bool request_stop() noexcept { return source_.request_stop(); }
     stop_token get_stop_token() const noexcept { return source_.get_token(); }
 
-private:
+  private:
     void Finish() {
         if (thread_.joinable()) {
             source_.request_stop();
@@ -106,7 +105,8 @@ private:
 inline from_chars_result from_chars(const char* first, const char* last, float& value,
                                     chars_format = chars_format::general) {
     auto digits = [last](const char* p) {
-        while (p != last && *p >= '0' && *p <= '9') ++p;
+        while (p != last && *p >= '0' && *p <= '9')
+            ++p;
         return p;
     };
     const char* p = first;
@@ -128,7 +128,8 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
         const char* q = p; // an optional "(chars)"
         if (q != last && *q == '(') {
             ++q;
-            while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
+            while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_'))
+                ++q;
             if (q != last && *q == ')') p = q + 1;
         }
         value = negative ? -NAN : NAN;
