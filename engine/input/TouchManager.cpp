@@ -1,8 +1,14 @@
 #include "engine/input/TouchManager.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace engine {
+
+TouchManager& World::touch() {
+    return System<TouchManager>();
+}
 
 void TouchManager::Queue(PointerPhase phase, std::vector<Pointer> pointers) {
     queue_.push_back({phase, std::move(pointers), {}});
