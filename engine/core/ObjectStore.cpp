@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace engine {
 
@@ -188,14 +189,24 @@ void ObjectStore::DestroyNow(std::vector<GameObjectRef> roots) {
         CollectSubtree(r, all);
     for (GameObjectRef r : all)
         if (GameObject* o = r.get()) o->tearingDown_ = true;
+    // A step that throws does not stop the removal: the batch is removed whole, so
+    // that the world can still be walked (and dumped), and the first error goes on.
+    std::exception_ptr failure;
+    auto guarded = [&failure](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    };
     // Disable steps and routines first, then destroy steps, then free: every
     // object of the batch stays reachable while the others are told.
     for (GameObjectRef r : all)
         if (GameObject* o = r.get())
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component& c = *o->components_[i];
-                DeactivateComponent(c);
-                c.StopAllCoroutines();
+                guarded([&] { DeactivateComponent(c); });
+                guarded([&] { c.StopAllCoroutines(); });
             }
     for (GameObjectRef r : all)
         if (GameObject* o = r.get())
@@ -203,9 +214,9 @@ void ObjectStore::DestroyNow(std::vector<GameObjectRef> roots) {
                 Component& c = *o->components_[i];
                 if (c.awoken_ && !c.destroyed_) {
                     c.destroyed_ = true;
-                    c.OnDestroy();
+                    guarded([&] { c.OnDestroy(); });
                 }
-                c.StopAllCoroutines();
+                guarded([&] { c.StopAllCoroutines(); });
             }
     for (GameObjectRef r : roots) {
         GameObject* o = r.get();
@@ -223,6 +234,7 @@ void ObjectStore::DestroyNow(std::vector<GameObjectRef> roots) {
         objects_.Erase(o->id_);
         delete o;
     }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ObjectStore::DestroySceneObjects() {
@@ -234,8 +246,15 @@ void ObjectStore::DestroySceneObjects() {
 }
 
 void ObjectStore::DestroyAll() {
-    for (std::uint32_t pass = 0; pass < 4 && !roots_.empty(); ++pass)
-        DestroyNow(roots_);
+    std::exception_ptr failure;
+    for (std::uint32_t pass = 0; pass < 4 && !roots_.empty(); ++pass) {
+        try {
+            DestroyNow(roots_);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ObjectStore::FlushDestroyed() {

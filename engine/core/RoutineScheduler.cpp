@@ -26,7 +26,14 @@ void RoutineScheduler::Resume(RoutineState& s) {
     s.wait = RoutineState::Wait::None;
     s.pred = nullptr;
     s.running = true;
-    s.leaf.resume();
+    try {
+        s.leaf.resume();
+    } catch (...) {
+        // The routine cannot go on: it ends here, and the frame ends with the error.
+        s.running = false;
+        Discard(s);
+        throw;
+    }
     s.running = false;
     if (s.root.done() || s.stopRequested) End(s);
 }
@@ -87,23 +94,38 @@ void RoutineScheduler::ScheduleAfter(RoutineState& s, SlotId target) {
     if (RoutineState* t = routines_.Get(target)) t->waiters.push_back(s.id);
 }
 
+namespace {
+// After an error, the routines of the list not yet visited keep their waits.
+void KeepUnvisited(std::vector<SlotId>& queue, const std::vector<SlotId>& list, std::size_t next) {
+    queue.insert(queue.begin(), list.begin() + std::ptrdiff_t(next), list.end());
+}
+} // namespace
+
 void RoutineScheduler::RunNextFrame() {
     auto list = std::move(nextFrame_);
     nextFrame_.clear();
-    for (SlotId id : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SlotId id = list[i];
         RoutineState* s = routines_.Get(id);
         if (!s) continue;
-        if (s->readyStep > step_) {
-            nextFrame_.push_back(id);
-        } else if (s->wait == RoutineState::Wait::NextFrame) {
-            Resume(*s);
-        } else if (s->wait == RoutineState::Wait::Until) {
-            auto pred = s->pred;
-            if (!pred || pred()) {
-                if ((s = routines_.Get(id)) && s->wait == RoutineState::Wait::Until) Resume(*s);
-            } else {
+        try {
+            if (s->readyStep > step_) {
                 nextFrame_.push_back(id);
+            } else if (s->wait == RoutineState::Wait::NextFrame) {
+                Resume(*s);
+            } else if (s->wait == RoutineState::Wait::Until) {
+                auto pred = s->pred;
+                if (!pred || pred()) {
+                    if ((s = routines_.Get(id)) && s->wait == RoutineState::Wait::Until) Resume(*s);
+                } else {
+                    nextFrame_.push_back(id);
+                }
             }
+        } catch (...) {
+            // A condition that threw ends its routine as a step would.
+            if (RoutineState* left = routines_.Get(id); left && !left->running) Discard(*left);
+            KeepUnvisited(nextFrame_, list, i + 1);
+            throw;
         }
     }
 }
@@ -111,8 +133,16 @@ void RoutineScheduler::RunNextFrame() {
 void RoutineScheduler::RunEndOfFrame() {
     auto list = std::move(endOfFrame_);
     endOfFrame_.clear();
-    for (SlotId id : list)
-        if (RoutineState* s = routines_.Get(id); s && s->wait == RoutineState::Wait::EndOfFrame) Resume(*s);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        RoutineState* s = routines_.Get(list[i]);
+        if (!s || s->wait != RoutineState::Wait::EndOfFrame) continue;
+        try {
+            Resume(*s);
+        } catch (...) {
+            KeepUnvisited(endOfFrame_, list, i + 1);
+            throw;
+        }
+    }
 }
 
 } // namespace engine

@@ -33,7 +33,8 @@ class RoutineScheduler {
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the first step at once.
+    // Runs the first step at once. A step that throws ends its routine and the
+    // error goes on to the caller.
     RoutineHandle Start(Component& owner, Routine r);
     void Stop(RoutineHandle h);
     bool IsRunning(RoutineHandle h) const { return routines_.Get(h.id) != nullptr; }

@@ -31,7 +31,13 @@ World::World() : serial_(NextWorldSerial()), objects_(serial_), routines_(serial
 World::~World() {
     // Tear everything down with the world current, so that destroy steps can still
     // resolve references; routines die first so none resumes into a dead object.
-    objects_.DestroyAll();
+    try {
+        objects_.DestroyAll();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("An error while the world was torn down: ") + e.what());
+    } catch (...) {
+        Log::Error("An error while the world was torn down.");
+    }
     g_current = previous_;
     detail::g_tables = previous_ ? detail::CurrentTables{&previous_->objects_.objectTable(),
                                                          &previous_->objects_.componentTable()}
