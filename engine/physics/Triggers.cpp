@@ -17,34 +17,22 @@ bool TriggerSystem::Contact::operator<(const Contact& o) const {
 }
 
 void TriggerSystem::Add(Collider2D& c) {
-    colliders2D_.push_back(ComponentSlot(&c));
+    colliders2D_.Add(c);
 }
 void TriggerSystem::Add(Collider3D& c) {
-    colliders3D_.push_back(ComponentSlot(&c));
+    colliders3D_.Add(c);
 }
 
 std::vector<Collider2D*> TriggerSystem::Colliders2D() const {
-    std::vector<Collider2D*> out;
-    for (SlotId id : colliders2D_)
-        if (auto* c = static_cast<Collider2D*>(ResolveComponent(id))) out.push_back(c);
-    return out;
+    return colliders2D_.Live();
 }
-
 std::vector<Collider3D*> TriggerSystem::Colliders3D() const {
-    std::vector<Collider3D*> out;
-    for (SlotId id : colliders3D_)
-        if (auto* c = static_cast<Collider3D*>(ResolveComponent(id))) out.push_back(c);
-    return out;
-}
-
-void TriggerSystem::Prune(World& world) {
-    auto gone = [&](SlotId id) { return !world.ResolveComponent(id); };
-    std::erase_if(colliders2D_, gone);
-    std::erase_if(colliders3D_, gone);
+    return colliders3D_.Live();
 }
 
 void TriggerSystem::Run(World& world) {
-    Prune(world);
+    colliders2D_.DropRemoved();
+    colliders3D_.DropRemoved();
     Detect2D(world);
     if (!colliders3D_.empty() || !contacts3D.empty()) Physics3D::DetectTriggers(world);
 }

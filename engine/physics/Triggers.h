@@ -1,8 +1,8 @@
 #pragma once
 // The world's trigger system: the 2D and 3D colliders in creation order, and
 // step 7, which finds trigger contacts (2D first, then 3D) and tells both objects.
+#include "engine/core/ComponentList.h"
 #include "engine/core/FrameSystem.h"
-#include "engine/core/Handle.h"
 
 #include <utility>
 #include <vector>
@@ -35,9 +35,9 @@ class TriggerSystem final : public FrameSystem {
         bool operator<(const Contact& o) const;
     };
     void Detect2D(World& world);
-    void Prune(World& world);
 
-    std::vector<SlotId> colliders2D_, colliders3D_;
+    ComponentList<Collider2D> colliders2D_;
+    ComponentList<Collider3D> colliders3D_;
     std::vector<Contact> contacts2D_;
 };
 

@@ -4,27 +4,22 @@
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 
-#include <algorithm>
-
 namespace engine {
 
 void AnimationSystem::Add(Animator& a) {
-    animators_.push_back(ComponentSlot(&a));
+    animators_.Add(a);
 }
 
 std::vector<Animator*> AnimationSystem::Animators() const {
-    std::vector<Animator*> out;
-    for (SlotId id : animators_)
-        if (auto* a = static_cast<Animator*>(ResolveComponent(id))) out.push_back(a);
-    return out;
+    return animators_.Live();
 }
 
-void AnimationSystem::Run(World& world) {
-    std::erase_if(animators_, [&](SlotId id) { return !world.ResolveComponent(id); });
+void AnimationSystem::Run(World&) {
+    animators_.DropRemoved();
     // Animators that wake during the pass start with the next frame.
     const std::size_t n = animators_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto* a = static_cast<Animator*>(world.ResolveComponent(animators_[i]));
+        Animator* a = animators_[i];
         if (a && a->isActiveAndEnabled()) a->Advance(Time::deltaTime());
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The world's animation system: every animator that woke, advanced by the frame
 // time in step 6, in the order they woke.
+#include "engine/core/ComponentList.h"
 #include "engine/core/FrameSystem.h"
-#include "engine/core/Handle.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ class AnimationSystem final : public FrameSystem {
     void Run(World& world) override;
 
   private:
-    std::vector<SlotId> animators_;
+    ComponentList<Animator> animators_;
 };
 
 } // namespace engine
