@@ -10,6 +10,7 @@
 #include "content/StageData.h"
 #include "content/StageLayout.h"
 #include "content/UiParts.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -39,8 +40,8 @@ constexpr Color kAlert = Color::RGBA8(255, 110, 90);
 // Camera: centre and half height in world units.
 constexpr glm::vec3 kCameraPos{5, 8.6f, -10};
 constexpr float kHalfHeight = 10.6f;
-// Canvas height of one world unit (1334 reference pixels over 21.2 units).
-constexpr float kUnit = 1334.0f / (2 * kHalfHeight);
+// Canvas height of one world unit (the reference screen's height over 21.2 units).
+constexpr float kUnit = float(engine::kReferenceHeight) / (2 * kHalfHeight);
 
 // The canvas height, around its centre, of a world height.
 constexpr float CanvasY(float worldY) {

@@ -26,7 +26,7 @@ inline constexpr engine::Color kPrompt = engine::Color::RGBA8(250, 250, 255);
 } // namespace palette
 
 // The scene's main camera: orthographic, tagged "MainCamera", keeping the
-// 750 x 1334 shape with bars on screens of another shape.
+// reference screen's shape (engine/core/ReferenceScreen.h) with bars on screens of another shape.
 inline engine::Camera& SceneCamera(engine::World& w, glm::vec3 position, float halfHeight) {
     engine::GameObject& o = w.CreateObject("Main Camera");
     o.tag = "MainCamera";

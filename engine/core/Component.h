@@ -58,12 +58,17 @@ class Component {
     virtual const char* TypeName() const { return "Component"; }
 
   protected:
+    // Called once the component has its id on its object, before any lifecycle
+    // step: engine components that a subsystem lists from their creation on
+    // (colliders, for point queries in creation order) join its list here.
+    virtual void Attached() {}
     void Expose(std::string name, std::function<void()> fn) {
         methods_.emplace_back(std::move(name), std::move(fn));
     }
 
   private:
-    friend class World;
+    friend class ObjectStore;
+    friend class RoutineScheduler;
     friend class GameObject;
     friend SlotId ComponentSlot(const Component* c);
     GameObject* owner_ = nullptr;

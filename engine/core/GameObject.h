@@ -35,7 +35,7 @@ class Transform {
     void SetParent(GameObjectRef newParent, bool keepWorld = true);
 
   private:
-    friend class World;
+    friend class ObjectStore;
     friend class GameObject;
     GameObject* owner_ = nullptr;
     GameObjectRef parent_;
@@ -74,7 +74,7 @@ class GameObject {
     bool SendMessage(const std::string& method);
 
   private:
-    friend class World;
+    friend class ObjectStore;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> c);
 

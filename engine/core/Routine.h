@@ -37,7 +37,8 @@ class Routine {
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // A step that throws ends its routine; the error leaves the frame (see World::Step).
+        void unhandled_exception() { throw; }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,20 +1,24 @@
 #pragma once
-// The world: every scene object, the loaded scene, the routines and the frame.
+// The world: one facade over the scene objects, the scenes, the routines and the
+// subsystems, and the frame that runs them in order (Step).
 // One world is current at a time; the game reaches it through World::current().
 #include "engine/core/Event.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectStore.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/Routine.h"
-#include "engine/core/SlotPool.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneLoader.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
-class World;
 class TouchManager;
 class Collider2D;
 class Collider3D;
@@ -28,22 +32,6 @@ struct Template {
     explicit operator bool() const { return bool(build); }
 };
 
-using SceneBuilder = std::function<void(World&)>;
-
-struct RoutineState {
-    enum class Wait { None, NextFrame, EndOfFrame, Until, Routine };
-    SlotId id;
-    Routine::Handle root;
-    std::coroutine_handle<> leaf;
-    SlotId owner;
-    Wait wait = Wait::None;
-    std::function<bool()> pred;
-    int readyStep = 0; // a next-frame wait resumes from this world step on
-    std::vector<SlotId> waiters;
-    bool running = false;
-    bool stopRequested = false;
-};
-
 class World {
   public:
     World();
@@ -54,119 +42,107 @@ class World {
     static bool exists();
 
     // --- objects -------------------------------------------------------
-    GameObject& CreateObject(std::string name, GameObjectRef parent = {});
+    GameObject& CreateObject(std::string name, GameObjectRef parent = {}) {
+        return objects_.CreateObject(std::move(name), parent);
+    }
     GameObjectRef Instantiate(const Template& t, GameObjectRef parent = {});
     // Builds a template's tree inside the template being built (no lifecycle yet).
     GameObject& BuildInto(const Template& t, GameObjectRef parent);
-    void Destroy(GameObjectRef obj);
-    void DontDestroyOnLoad(GameObjectRef obj);
-    GameObjectRef Find(const std::string& name) const;
-    template <class T> T* FindObjectOfType() const;
-    template <class T> std::vector<T*> FindObjectsOfType() const;
+    void Destroy(GameObjectRef obj) { objects_.Destroy(obj); }
+    void DontDestroyOnLoad(GameObjectRef obj) { objects_.DontDestroyOnLoad(obj); }
+    GameObjectRef Find(const std::string& name) const { return objects_.Find(name); }
+    template <class T> T* FindObjectOfType() const { return objects_.FindObjectOfType<T>(); }
+    template <class T> std::vector<T*> FindObjectsOfType() const { return objects_.FindObjectsOfType<T>(); }
     // Every object in hierarchy order: roots in creation order, each before its children.
-    std::vector<GameObjectRef> HierarchyOrder() const;
-    const std::vector<GameObjectRef>& Roots() const { return roots_; }
-    std::size_t ObjectCount() const { return objects_.LiveCount(); }
+    std::vector<GameObjectRef> HierarchyOrder() const { return objects_.HierarchyOrder(); }
+    const std::vector<GameObjectRef>& Roots() const { return objects_.Roots(); }
+    std::size_t ObjectCount() const { return objects_.ObjectCount(); }
 
-    GameObject* ResolveObject(SlotId id) const { return objects_.Get(id); }
-    Component* ResolveComponent(SlotId id) const { return components_.Get(id); }
+    GameObject* ResolveObject(SlotId id) const { return objects_.ResolveObject(id); }
+    Component* ResolveComponent(SlotId id) const { return objects_.ResolveComponent(id); }
 
     // Calls METHOD on the active object NAME, or on every active object that
     // exposes it when NAME is "*". Returns whether any component was called.
-    bool Send(const std::string& objectName, const std::string& method);
+    bool Send(const std::string& objectName, const std::string& method) {
+        return objects_.Send(objectName, method);
+    }
 
     // --- scenes --------------------------------------------------------
-    void RegisterScene(const std::string& name, SceneBuilder builder);
-    bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+    void RegisterScene(const std::string& name, SceneBuilder builder) {
+        scenes_.Register(name, std::move(builder));
+    }
+    bool HasScene(const std::string& name) const { return scenes_.Has(name); }
     // Single-scene load that completes at the start of the next frame.
-    bool LoadSceneAsync(const std::string& name);
-    const std::string& activeSceneName() const { return activeScene_; }
-    Event<const std::string&>& sceneLoaded() { return sceneLoaded_; }
-    bool loadPending() const { return !pendingScene_.empty(); }
+    bool LoadSceneAsync(const std::string& name) { return scenes_.LoadAsync(name); }
+    const std::string& activeSceneName() const { return scenes_.activeSceneName(); }
+    Event<const std::string&>& sceneLoaded() { return scenes_.sceneLoaded(); }
+    bool loadPending() const { return scenes_.loadPending(); }
 
     // --- routines ------------------------------------------------------
-    RoutineHandle StartRoutine(Component& owner, Routine r);
-    void StopRoutine(RoutineHandle h);
-    bool IsRunning(RoutineHandle h) const { return routines_.Get(h.id) != nullptr; }
-    RoutineState* ResolveRoutine(SlotId id) const { return routines_.Get(id); }
-    void ScheduleNextFrame(RoutineState& s);
-    void ScheduleEndOfFrame(RoutineState& s);
-    void ScheduleUntil(RoutineState& s, std::function<bool()> pred);
-    void ScheduleAfter(RoutineState& s, SlotId target);
+    RoutineHandle StartRoutine(Component& owner, Routine r) { return routines_.Start(owner, std::move(r)); }
+    void StopRoutine(RoutineHandle h) { routines_.Stop(h); }
+    bool IsRunning(RoutineHandle h) const { return routines_.IsRunning(h); }
+    RoutineState* ResolveRoutine(SlotId id) const { return routines_.Resolve(id); }
+    void ScheduleNextFrame(RoutineState& s) { routines_.ScheduleNextFrame(s); }
+    void ScheduleEndOfFrame(RoutineState& s) { routines_.ScheduleEndOfFrame(s); }
+    void ScheduleUntil(RoutineState& s, std::function<bool()> pred) {
+        routines_.ScheduleUntil(s, std::move(pred));
+    }
+    void ScheduleAfter(RoutineState& s, SlotId target) { routines_.ScheduleAfter(s, target); }
 
     // --- the frame -----------------------------------------------------
     // Runs one frame in the fixed order (scene load, input, start, update,
     // routines, animation, triggers, render, end of frame, destruction).
+    // An exception from a component or a routine ends the frame and leaves
+    // here; the world stays whole enough to be walked and dumped.
     void Step(double unscaledDelta, double realNow);
-    // Step 8; the backend installs it.
+    // Step 8, after the render systems; the backend installs it.
     std::function<void(World&)> onRender;
     // Camera::Render draws one camera at once through this; the backend installs it.
     std::function<void(World&, Camera&)> onRenderCamera;
-    // Step 2 delivers the touch manager's queued events.
-    TouchManager& touch() { return *touch_; }
 
     // Screen size in pixels, for cameras and the UI.
-    int screenWidth = 750;
-    int screenHeight = 1334;
+    int screenWidth = kReferenceWidth;
+    int screenHeight = kReferenceHeight;
 
-    // Registration of engine components that the frame steps visit.
+    // --- subsystems ----------------------------------------------------
+    // The world's system of type T (which names its kFramePhase), made on first use.
+    // Systems run in their phase's place in the frame, in the order they were made.
+    template <class T> T& System();
+    template <class T> T* FindSystem() const;
+
+    // Shorthands kept for callers. Each is defined beside its subsystem
+    // (engine/input, engine/render, engine/physics), which the core never includes.
+    TouchManager& touch(); // step 2 delivers its queued events
     void RegisterCollider(Collider2D& c);
     void RegisterAnimator(Animator& a);
-    std::vector<Collider2D*> Colliders() const;
+    std::vector<Collider2D*> Colliders() const; // in creation order
     std::vector<Animator*> Animators() const;
     void RegisterCollider3D(Collider3D& c);
     std::vector<Collider3D*> Colliders3D() const; // in creation order
     // 3D trigger contacts seen in the latest step 7 (trigger, other), for enter calls.
-    std::vector<std::pair<SlotId, SlotId>>& triggerContacts3D() { return contacts3d_; }
+    std::vector<std::pair<SlotId, SlotId>>& triggerContacts3D();
 
     // Internal: called by GameObject / Component.
-    Component& AttachComponent(GameObject& obj, std::unique_ptr<Component> c);
-    void OnActiveChanged(GameObject& obj, bool nowActive);
-    void OnComponentEnabledChanged(Component& c);
-    bool IsBuilding(const GameObject& obj) const;
+    Component& AttachComponent(GameObject& obj, std::unique_ptr<Component> c) {
+        return objects_.AttachComponent(obj, std::move(c));
+    }
+    void OnActiveChanged(GameObject& obj, bool nowActive) { objects_.OnActiveChanged(obj, nowActive); }
+    void OnComponentEnabledChanged(Component& c) { objects_.OnComponentEnabledChanged(c); }
+    bool IsBuilding(const GameObject& obj) const { return objects_.IsBuilding(obj); }
 
   private:
-    void CompleteSceneLoad();
-    void RunStarts();
-    void RunUpdates();
-    void RunNextFrameRoutines();
-    void RunEndOfFrameRoutines();
-    void FlushDestroyed();
-    void DestroyNow(std::vector<GameObjectRef> roots);
-    void Awaken(const std::vector<GameObjectRef>& created);
-    void ActivateComponent(Component& c);
-    void DeactivateComponent(Component& c);
-    void ResumeRoutine(RoutineState& s);
-    void EndRoutine(RoutineState& s);
-    bool OwnerIsLeaving(const RoutineState& s) const;
-    void CollectSubtree(GameObjectRef root, std::vector<GameObjectRef>& out) const;
-    void DetectTriggers();
-    void AdvanceAnimators();
+    struct PhaseSystem {
+        FramePhase phase;
+        std::unique_ptr<FrameSystem> system;
+    };
+    void RunPhase(FramePhase phase);
 
     std::uint32_t serial_; // stamped into every handle this world makes
-    SlotPool<GameObject> objects_;
-    SlotPool<Component> components_;
-    SlotPool<RoutineState> routines_;
-    std::vector<GameObjectRef> roots_;
-    std::vector<SlotId> creationOrder_; // components, in creation order
-    std::vector<std::vector<GameObjectRef>> buildScopes_;
-    std::vector<GameObjectRef> pendingDestroy_;
-    std::vector<SlotId> nextFrame_, endOfFrame_;
-    std::map<std::string, SceneBuilder> scenes_;
-    std::string activeScene_, pendingScene_;
-    Event<const std::string&> sceneLoaded_;
-    std::unique_ptr<TouchManager> touch_;
-    std::vector<SlotId> colliders_, animators_;
-    struct Contact {
-        SlotId trigger, other;
-        int frame;
-        bool operator<(const Contact& o) const;
-    };
-    std::vector<Contact> contacts_;
-    std::vector<SlotId> colliders3d_;
-    std::vector<std::pair<SlotId, SlotId>> contacts3d_;
-    bool inEndOfFrame_ = false;
-    int step_ = 0; // frames stepped so far, counting the one running
+    ObjectStore objects_;
+    SceneLoader scenes_;
+    RoutineScheduler routines_;
+    std::vector<PhaseSystem> systems_;
     World* previous_ = nullptr;
 };
 
@@ -184,25 +160,18 @@ inline GameObjectRef Find(const std::string& name) {
     return World::current().Find(name);
 }
 
-template <class T> T* World::FindObjectOfType() const {
-    for (SlotId id : creationOrder_) {
-        Component* c = components_.Get(id);
-        if (!c) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (c->gameObject().activeInHierarchy() && !c->gameObject().destroyPending()) return t;
-    }
+template <class T> T* World::FindSystem() const {
+    for (const PhaseSystem& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
     return nullptr;
 }
 
-template <class T> std::vector<T*> World::FindObjectsOfType() const {
-    std::vector<T*> out;
-    for (SlotId id : creationOrder_) {
-        Component* c = components_.Get(id);
-        if (!c) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (c->gameObject().activeInHierarchy()) out.push_back(t);
-    }
-    return out;
+template <class T> T& World::System() {
+    if (T* found = FindSystem<T>()) return *found;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    systems_.push_back({T::kFramePhase, std::move(made)});
+    return ref;
 }
 
 } // namespace engine

@@ -1,8 +1,14 @@
 #include "engine/input/TouchManager.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace engine {
+
+TouchManager& World::touch() {
+    return System<TouchManager>();
+}
 
 void TouchManager::Queue(PointerPhase phase, std::vector<Pointer> pointers) {
     queue_.push_back({phase, std::move(pointers), {}});
@@ -15,11 +21,19 @@ void TouchManager::QueueAction(std::function<void()> action) {
 void TouchManager::Deliver() {
     auto events = std::move(queue_);
     queue_.clear();
-    for (auto& e : events) {
-        if (e.action)
-            e.action();
-        else
-            Dispatch(e.phase, e.pointers);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto& e = events[i];
+        try {
+            if (e.action)
+                e.action();
+            else
+                Dispatch(e.phase, e.pointers);
+        } catch (...) {
+            // A handler that throws ends the frame; the events after it stay queued.
+            queue_.insert(queue_.begin(), std::make_move_iterator(events.begin() + std::ptrdiff_t(i) + 1),
+                          std::make_move_iterator(events.end()));
+            throw;
+        }
     }
 }
 

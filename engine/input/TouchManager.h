@@ -3,6 +3,7 @@
 // with the pointers concerned. Backends and replays queue events; the world
 // delivers them in the input step of the frame.
 #include "engine/core/Event.h"
+#include "engine/core/FrameSystem.h"
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -21,8 +22,12 @@ struct PointerEventArgs {
 
 enum class PointerPhase { Pressed, Updated, Released };
 
-class TouchManager {
+// The world's input system: World::touch() finds it.
+class TouchManager final : public FrameSystem {
   public:
+    static constexpr FramePhase kFramePhase = FramePhase::Input;
+    void Run(World&) override { Deliver(); }
+
     Event<const PointerEventArgs&> pointersPressed;
     Event<const PointerEventArgs&> pointersUpdated;
     Event<const PointerEventArgs&> pointersReleased;

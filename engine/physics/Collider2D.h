@@ -24,6 +24,9 @@ class Collider2D final : public Component {
     bool Overlaps(const Collider2D& other) const;
     // World corners of each box, counter-clockwise.
     std::vector<std::vector<glm::vec2>> WorldBoxes() const;
+
+  protected:
+    void Attached() override; // joins the trigger system's list
 };
 
 class Physics2D {

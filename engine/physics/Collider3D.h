@@ -40,6 +40,9 @@ class Collider3D : public Component {
     // Nearest hit of the ray in front of its origin, up to maxDistance.
     virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     virtual Prism WorldPrism() const = 0;
+
+  protected:
+    void Attached() override; // joins the trigger system's list (engine/physics/Triggers.cpp)
 };
 
 class BoxCollider final : public Collider3D {

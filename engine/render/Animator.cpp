@@ -1,13 +1,14 @@
 #include "engine/render/Animator.h"
 
 #include "engine/core/World.h"
+#include "engine/render/AnimationSystem.h"
 
 #include <cmath>
 
 namespace engine {
 
 void Animator::Awake() {
-    World::current().RegisterAnimator(*this);
+    World::current().System<AnimationSystem>().Add(*this);
     if (!defaultState.empty()) Play(defaultState);
 }
 

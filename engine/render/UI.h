@@ -3,6 +3,7 @@
 // screen position in pixels. Texts, images and buttons hang below a Canvas.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
 
@@ -31,7 +32,7 @@ class UIButton;
 
 class Canvas final : public Component {
   public:
-    glm::vec2 referenceResolution{750, 1334};
+    glm::vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
     int sortingOrder = 0; // canvases draw in this order, over every camera
     void Awake() override;
     void OnEnable() override;

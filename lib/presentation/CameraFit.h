@@ -2,14 +2,15 @@
 // Keeps its camera's picture at the target height-to-width ratio: the viewport shrinks
 // and centres, leaving bars above and below on taller screens, left and right on wider ones.
 #include "engine/core/Component.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/render/Camera.h"
 
 namespace VaroLib {
 
 class AspectCamera final : public engine::Component {
   public:
-    int m_Width = 750; // target screen, pixels; must be positive
-    int m_Height = 1334;
+    int m_Width = engine::kReferenceWidth; // target screen, pixels; must be positive
+    int m_Height = engine::kReferenceHeight;
     engine::Ref<engine::Camera> m_Camera; // the camera on this object
     float m_Ratio = 0;                    // screen ratio of the last fit
     engine::Rect m_Rect{0, 0, 1, 1};      // viewport of the last fit

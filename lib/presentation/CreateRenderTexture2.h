@@ -3,6 +3,7 @@
 // named target for its cameras, to render them once, and to give them back to
 // the screen. Targets it makes belong to the code that asked for them.
 #include "engine/core/Component.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/UI.h"
@@ -22,8 +23,8 @@ class CreateRenderTexture2 final : public engine::Component {
     engine::Ref<engine::UIRect> m_UIRawRect;      // not used by this variant
     bool m_FullScreen = true;
     std::int32_t m_DivScale = 1;
-    std::int32_t m_ScreenWidth = 750;
-    std::int32_t m_ScreenHeight = 1334;
+    std::int32_t m_ScreenWidth = engine::kReferenceWidth;
+    std::int32_t m_ScreenHeight = engine::kReferenceHeight;
     std::shared_ptr<engine::RenderTexture> m_RenderTexture;
 
     const char* TypeName() const override { return "CreateRenderTexture2"; }
