@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class ImageCommand : public runtest::BallastRun {
   protected:
     fs::path Png(const std::string& name, const engine::Texture& tex) {
-        const fs::path p = dir_ / name;
+        fs::path p = dir_ / name;
         std::string error;
         EXPECT_TRUE(engine::SavePng(p.string(), tex, error)) << error;
         return p;
