@@ -103,9 +103,12 @@ bool LinkNamedIntoFreeName(int folderFd, const std::string& temp, const std::str
         unlinkat(folderFd, temp.c_str(), 0);
         return true;
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
+#if defined(__linux__)
     // A file system without hard links: a rename that refuses to replace.
-    return renameat2(folderFd, temp.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
+        return renameat2(folderFd, temp.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0;
+#endif
+    return false;
 #endif
 }
 

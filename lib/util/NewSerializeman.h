@@ -18,9 +18,9 @@
 namespace VaroLib {
 
 struct NewSerializeman {
-    // The largest XML file XMLLoad reads. Saved objects are a few kilobytes;
-    // parsing costs about three times the file in memory, so this keeps a
-    // load of any file under about 60 MB.
+    // The largest XML file XMLLoad reads. Saved objects are a few kilobytes,
+    // and parsing holds up to six copies' worth of the file (a document of
+    // this size peaks at about 100 MB), so the limit keeps any load bounded.
     static constexpr std::size_t kMaxXmlFileBytes = std::size_t(16) << 20;
 
     // Writes `savedata` to a new file `filename`; never replaces an existing file

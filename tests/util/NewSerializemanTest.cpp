@@ -105,6 +105,14 @@ TEST_F(Serializeman, TheLongestNameTheFolderTakesIsSavedAndLoaded) {
     EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{name});
 }
 
+TEST_F(Serializeman, SavedFilesGetThePermissionsTheUmaskGives) {
+    const mode_t old = ::umask(027);
+    const bool saved = NewSerializeman::XMLSave(Path("mode.xml"), SampleScore());
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::status(dir / "mode.xml").permissions(), fs::perms(0640));
+}
+
 TEST_F(Serializeman, SavingNoneWritesAndLogsNothing) {
     EXPECT_FALSE(NewSerializeman::XMLSave(Path("none.xml"), nullptr));
     EXPECT_TRUE(FolderEntries(dir).empty());
