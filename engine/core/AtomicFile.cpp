@@ -147,8 +147,11 @@ bool AtomicFile::Open(const std::string& target, std::string& error, IfExists if
     const bool replacing = fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     const mode_t mode = replacing ? (st.st_mode & 07777) : 0666;
 #ifdef BALLAST_UNNAMED_FILES
-    fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    unnamed_ = fd_ >= 0;
+    // Named later through /proc; without it only privileged processes could name it.
+    if (access("/proc/self/fd", F_OK) == 0) {
+        fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        unnamed_ = fd_ >= 0;
+    }
 #endif
     for (int tries = 0; fd_ < 0 && tries < 64; ++tries) {
         temp_ = ShortTempName();
