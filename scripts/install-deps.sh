@@ -7,6 +7,7 @@ packages=(
   libglm-dev libfmt-dev nlohmann-json3-dev libcereal-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libutf8proc-dev
   clang libclang-rt-14-dev
+  clang-format clang-tidy
   xvfb xauth x11-utils xdotool imagemagick python3
 )
 missing=()

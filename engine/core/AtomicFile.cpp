@@ -3,17 +3,27 @@
 #include "engine/core/TextEscape.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(O_TMPFILE)
+#define BALLAST_UNNAMED_FILES 1
+#endif
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using Failure = AtomicFile::Failure;
+
+constexpr const char* kTaken = "a file of that name exists";
 
 std::string Quoted(const std::string& path) {
     return "'" + QuoteText(path) + "'";
@@ -22,49 +32,84 @@ std::string Reason() {
     return std::strerror(errno);
 }
 
-// A link is written through: the file it names is the one replaced.
-std::string Resolve(const std::string& target) {
-    struct stat st {};
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        const fs::path real = fs::weakly_canonical(target, ec);
-        if (!ec) return real.string();
-    }
-    return target;
-}
-
 std::string FolderOf(const std::string& target) {
     const fs::path parent = fs::path(target).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// New files get the permissions a plain open would give them.
-mode_t CreationMode() {
-    static const mode_t mask = [] {
-        const mode_t m = umask(0);
-        umask(m);
-        return m;
-    }();
-    return 0666 & ~mask;
+// The same few bytes whatever the target is called, so that a name the
+// folder takes is never pushed past its length limit by the temporary one.
+std::string ShortTempName() {
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    return fmt::format(".tmp{:08x}", rng());
 }
 
-// The target must be absent or a regular file; its folder must exist.
-bool CheckTarget(const std::string& target, std::string& error) {
-    if (target.empty()) return error = "no file name given", false;
+struct Refusal {
+    Failure failure = Failure::Target;
+    std::string reason;
+};
+
+// Empty when `target` may be written: it names a regular file or nothing
+// (nothing at all for IfExists::Refuse) in a folder that exists.
+std::optional<Refusal> CheckTarget(const std::string& target, IfExists ifExists) {
+    if (target.empty()) return Refusal{Failure::Target, "no file name given"};
     struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return error = Quoted(target) + " is a folder", false;
-        if (!S_ISREG(st.st_mode)) return error = Quoted(target) + " is not a regular file", false;
+    if (lstat(target.c_str(), &st) == 0) {
+        if (ifExists == IfExists::Refuse) return Refusal{Failure::Target, kTaken};
+        if (S_ISLNK(st.st_mode)) {
+            struct stat to {};
+            const bool loops = stat(target.c_str(), &to) != 0 && errno == ELOOP;
+            return Refusal{Failure::Target, loops ? "is not a regular file but a symbolic link in a loop"
+                                                  : "is not a regular file but a symbolic link (outputs "
+                                                    "are never written through links)"};
+        }
+        if (S_ISDIR(st.st_mode)) return Refusal{Failure::Target, "is a folder"};
+        if (!S_ISREG(st.st_mode)) return Refusal{Failure::Target, "is not a regular file"};
+    } else if (errno != ENOENT) {
+        return Refusal{Failure::Target, Reason()}; // too long a name, a loop in the folders, no access
     }
+    if (fs::path(target).filename().empty()) return Refusal{Failure::Target, "names no file"};
     const std::string folder = FolderOf(target);
     if (stat(folder.c_str(), &st) != 0)
-        return error = fmt::format("cannot write {}: the folder {} does not exist", Quoted(target),
-                                   Quoted(folder)),
-               false;
-    if (!S_ISDIR(st.st_mode))
-        return error = fmt::format("cannot write {}: {} is not a folder", Quoted(target), Quoted(folder)),
-               false;
-    return true;
+        return Refusal{Failure::Folder,
+                       errno == ENOENT ? "the folder " + Quoted(folder) + " does not exist" : Reason()};
+    if (!S_ISDIR(st.st_mode)) return Refusal{Failure::Folder, Quoted(folder) + " is not a folder"};
+    return std::nullopt;
+}
+
+#ifdef BALLAST_UNNAMED_FILES
+// Gives the unnamed file `fd` the name `name` in `folderFd`; fails with
+// EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folderFd, const std::string& name) {
+    const std::string self = fmt::format("/proc/self/fd/{}", fd);
+    if (linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: AT_EMPTY_PATH, which needs more rights.
+    return linkat(fd, "", folderFd, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+#endif
+
+// Gives the closed temporary file `temp` the name `name`, only if no file has it.
+bool LinkNamedIntoFreeName(int folderFd, const std::string& temp, const std::string& name) {
+#if defined(__EMSCRIPTEN__)
+    // The web build's file system has no hard links and no renameat2. It lives
+    // in the page's own memory and only this thread touches it, so no file can
+    // take the name between the check and the rename.
+    struct stat st {};
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return errno = EEXIST, false;
+    return renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
+#else
+    if (linkat(folderFd, temp.c_str(), folderFd, name.c_str(), 0) == 0) {
+        unlinkat(folderFd, temp.c_str(), 0);
+        return true;
+    }
+#if defined(__linux__)
+    // A file system without hard links: a rename that refuses to replace.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
+        return renameat2(folderFd, temp.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0;
+#endif
+    return false;
+#endif
 }
 
 } // namespace
@@ -73,35 +118,70 @@ AtomicFile::~AtomicFile() {
     Discard();
 }
 
-bool AtomicFile::Open(const std::string& target, std::string& error) {
+bool AtomicFile::Fail(Failure failure, std::string reason, std::string& error) {
     Discard();
-    const std::string real = Resolve(target);
-    if (!CheckTarget(real, error)) return false;
-    const fs::path path(real);
-    std::string pattern = (fs::path(FolderOf(real)) / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return error = fmt::format("cannot write {}: {}", Quoted(target), Reason()), false;
+    failure_ = failure;
+    reason_ = std::move(reason);
+    if (target_.empty())
+        error = reason_;
+    else if (reason_.rfind("is ", 0) == 0)
+        error = Quoted(target_) + " " + reason_;
+    else
+        error = fmt::format("cannot write {}: {}", Quoted(target_), reason_);
+    return false;
+}
+
+bool AtomicFile::Open(const std::string& target, std::string& error, IfExists ifExists) {
+    Discard();
+    target_ = target;
+    ifExists_ = ifExists;
+    failure_ = Failure::None;
+    reason_.clear();
+    if (auto refusal = CheckTarget(target, ifExists)) return Fail(refusal->failure, refusal->reason, error);
+    name_ = fs::path(target).filename().string();
+    folderFd_ = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) return Fail(Failure::Folder, Reason(), error);
+    // A replaced file keeps its permissions; a new one gets what a plain open
+    // would give it (the kernel applies the umask to 0666).
     struct stat st {};
-    const mode_t mode = stat(real.c_str(), &st) == 0 ? (st.st_mode & 07777) : CreationMode();
-    fchmod(fd, mode);
-    fd_ = fd;
-    target_ = real;
-    temp_ = pattern;
-    failure_.clear();
+    const bool replacing = fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const mode_t mode = replacing ? (st.st_mode & 07777) : 0666;
+#ifdef BALLAST_UNNAMED_FILES
+    // Named later through /proc; without it only privileged processes could name it.
+    if (access("/proc/self/fd", F_OK) == 0) {
+        fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        unnamed_ = fd_ >= 0;
+    }
+#endif
+    for (int tries = 0; fd_ < 0 && tries < 64; ++tries) {
+        temp_ = ShortTempName();
+        fd_ = openat(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const std::string why = Reason();
+        temp_.clear();
+        return Fail(Failure::Folder, why, error);
+    }
+    if (replacing) fchmod(fd_, mode); // the umask may have narrowed it
     return true;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
     if (fd_ < 0) {
-        if (failure_.empty()) failure_ = "the file is not open";
+        if (failure_ == Failure::None) {
+            failure_ = Failure::Write;
+            reason_ = "the file is not open";
+        }
         return false;
     }
-    if (!failure_.empty()) return false;
+    if (failure_ != Failure::None) return false;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failure_ = n < 0 ? Reason() : "nothing could be written";
+            failure_ = Failure::Write;
+            reason_ = n < 0 ? Reason() : "nothing could be written";
             return false;
         }
         bytes.remove_prefix(std::size_t(n));
@@ -110,24 +190,53 @@ bool AtomicFile::Write(std::string_view bytes) {
 }
 
 bool AtomicFile::Finish(std::string& error) {
-    const std::string shown = Quoted(target_);
-    if (fd_ < 0) {
-        error = failure_.empty() ? "the file is not open" : failure_;
-        return false;
+    if (fd_ < 0)
+        return failure_ == Failure::None ? Fail(Failure::Write, "the file is not open", error)
+                                         : Fail(failure_, reason_, error);
+    if (failure_ != Failure::None) return Fail(failure_, reason_, error);
+    // Written and flushed before it is named, so the name never points at part of a file.
+    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return Fail(Failure::Write, Reason(), error);
+    if (!unnamed_) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) return Fail(Failure::Write, Reason(), error);
     }
-    std::string why = failure_;
-    // Written and flushed before the rename, so the name never points at part of a file.
-    if (why.empty() && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) why = Reason();
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (why.empty() && closed != 0) why = Reason();
-    if (why.empty() && std::rename(temp_.c_str(), target_.c_str()) != 0) why = Reason();
-    if (!why.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        error = fmt::format("cannot write {}: {}", shown, why);
+    if (!Place()) return Fail(failure_, reason_, error);
+    Discard(); // closes what is left; the file has its name now
+    return true;
+}
+
+// Gives the finished file the target's name, as `ifExists_` says.
+bool AtomicFile::Place() {
+    const auto placeFailed = [this](Failure failure, std::string reason) {
+        failure_ = failure;
+        reason_ = std::move(reason);
         return false;
+    };
+#ifdef BALLAST_UNNAMED_FILES
+    if (unnamed_) {
+        if (ifExists_ == IfExists::Refuse) {
+            if (LinkUnnamed(fd_, folderFd_, name_)) return true;
+            return errno == EEXIST ? placeFailed(Failure::Target, kTaken)
+                                   : placeFailed(Failure::Place, Reason());
+        }
+        // A short name first, then the one rename that replaces the target whole.
+        for (int tries = 0; temp_.empty() && tries < 64; ++tries) {
+            std::string name = ShortTempName();
+            if (LinkUnnamed(fd_, folderFd_, name))
+                temp_ = std::move(name);
+            else if (errno != EEXIST)
+                break;
+        }
+        if (temp_.empty()) return placeFailed(Failure::Place, Reason());
     }
+#endif
+    if (ifExists_ == IfExists::Refuse) {
+        if (LinkNamedIntoFreeName(folderFd_, temp_, name_)) return temp_.clear(), true;
+        return errno == EEXIST ? placeFailed(Failure::Target, kTaken) : placeFailed(Failure::Place, Reason());
+    }
+    if (renameat(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) != 0)
+        return placeFailed(Failure::Place, Reason());
     temp_.clear();
     return true;
 }
@@ -135,22 +244,26 @@ bool AtomicFile::Finish(std::string& error) {
 void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    unnamed_ = false;
+    if (!temp_.empty() && folderFd_ >= 0) unlinkat(folderFd_, temp_.c_str(), 0);
     temp_.clear();
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folderFd_ = -1;
 }
 
-bool AtomicFile::CheckWritable(const std::string& target, std::string& error) {
-    // Making (and dropping) the temporary file is the one test that a folder
-    // really takes new files: permissions alone say nothing for root or /proc.
+bool AtomicFile::CheckWritable(const std::string& target, std::string& error, IfExists ifExists) {
+    // Making (and dropping) the file is the one test that a folder really
+    // takes new files: permissions alone say nothing for root or /proc.
     AtomicFile probe;
-    if (!probe.Open(target, error)) return false;
+    if (!probe.Open(target, error, ifExists)) return false;
     probe.Discard();
     return true;
 }
 
-bool WriteFileAtomically(const std::string& target, std::string_view bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& target, std::string_view bytes, std::string& error,
+                         IfExists ifExists) {
     AtomicFile file;
-    if (!file.Open(target, error)) return false;
+    if (!file.Open(target, error, ifExists)) return false;
     file.Write(bytes);
     return file.Finish(error);
 }

@@ -54,4 +54,30 @@ bool ReadRegularFile(const std::string& path, std::size_t limit, std::string& ou
     return true;
 }
 
+bool AppendToRegularFile(const std::string& path, std::string_view bytes, std::string& error) {
+    if (path.empty()) return error = "no file name given", false;
+    // Non-blocking, so that a pipe with no reader is refused instead of waited on.
+    Fd f{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666)};
+    if (f.fd < 0) {
+        if (errno == ELOOP) return error = "is not a regular file but a symbolic link", false;
+        if (errno == EISDIR) return error = "is a folder, not a file", false;
+        if (errno == ENXIO) return error = "is not a regular file (a device, a pipe or a socket)", false;
+        return error = "cannot be written: " + Reason(), false;
+    }
+    struct stat st {};
+    if (fstat(f.fd, &st) != 0) return error = "cannot be written: " + Reason(), false;
+    if (!S_ISREG(st.st_mode)) return error = "is not a regular file (a device, a pipe or a socket)", false;
+    const int flags = fcntl(f.fd, F_GETFL);
+    if (flags < 0 || fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return error = "cannot be written: " + Reason(), false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(f.fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            return error = "cannot be written: " + (n < 0 ? Reason() : "nothing could be written"), false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
 } // namespace engine

@@ -4,6 +4,7 @@
 // blocking or growing without end.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,11 @@ namespace engine {
 // larger than 4194304 bytes", "cannot be read: Input/output error"), for the
 // caller to put after the file's name.
 bool ReadRegularFile(const std::string& path, std::size_t limit, std::string& out, std::string& error);
+
+// Appends `bytes` to the regular file `path`, making it when it is absent (its
+// permissions follow the umask). As for every output (AtomicFile.h), a pipe, a
+// device, a folder or a symbolic link at `path` is refused at once, never
+// waited on or written through; `error` says why in a few words.
+bool AppendToRegularFile(const std::string& path, std::string_view bytes, std::string& error);
 
 } // namespace engine

@@ -49,6 +49,7 @@ class TimeSpan {
         return TimeSpan(r);
     }
     constexpr TimeSpan operator-() const { return TimeSpan() - *this; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads a defaulted <=>
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
     // Custom format: d..dddddddd, h/hh, m/mm, s/ss, f..fffffff, F..FFFFFFF, quoted

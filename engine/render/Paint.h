@@ -20,9 +20,9 @@ Color Mix(Color a, Color b, float t);
 Color Shade(Color c, float factor); // multiplies r, g, b; keeps alpha
 
 void Clear(Texture& t, Color c = {0, 0, 0, 0});
-void RoundedRect(Texture& t, glm::vec2 min, glm::vec2 max, float radius, Gradient fill);
+void RoundedRect(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, Gradient fill);
 // A rounded rectangle's border band of `thickness` inside its edge.
-void RoundedFrame(Texture& t, glm::vec2 min, glm::vec2 max, float radius, float thickness, Color c);
+void RoundedFrame(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, float thickness, Color c);
 // Disc with a radial gradient from `centre` colour to `rim` colour.
 void Disc(Texture& t, glm::vec2 centre, float radius, Color centreColor, Color rim);
 void Ring(Texture& t, glm::vec2 centre, float radius, float thickness, Color c);
@@ -31,10 +31,10 @@ void Line(Texture& t, glm::vec2 a, glm::vec2 b, float width, Color c);
 // Circular arc from angle a0 to a1 (degrees, counter-clockwise), round ends.
 void Arc(Texture& t, glm::vec2 centre, float radius, float a0, float a1, float width, Color c);
 // Convex or star-shaped polygon (any simple polygon, even-odd fill).
-void Polygon(Texture& t, const std::vector<glm::vec2>& points, Gradient fill);
+void Polygon(Texture& t, const std::vector<glm::vec2>& pts, Gradient fill);
 // Five-pointed star.
 std::vector<glm::vec2> StarPoints(glm::vec2 centre, float outer, float inner, float rotationDeg = 90);
 // A digit 0-9 drawn as rounded seven-segment strokes inside the box.
-void Digit(Texture& t, int digit, glm::vec2 min, glm::vec2 max, float stroke, Color c);
+void Digit(Texture& t, int digit, glm::vec2 lo, glm::vec2 hi, float stroke, Color c);
 
 } // namespace engine::paint

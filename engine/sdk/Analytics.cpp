@@ -1,8 +1,8 @@
 #include "engine/sdk/Analytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace engine::sdk {
@@ -100,20 +100,21 @@ bool NewProgressionEvent(ProgressionStatus status, const std::string& progressio
                          const std::string& progression02) {
     State& s = S();
     if (s.settings.progressionFile.empty()) return false;
-    std::ofstream out(s.settings.progressionFile, std::ios::app);
-    if (!out) {
-        if (!s.fileWarned) Log::Warning("Analytics: cannot write " + s.settings.progressionFile);
-        s.fileWarned = true;
-        return false;
-    }
     nlohmann::ordered_json line;
     line["event"] = "progression";
     line["status"] = ProgressionStatusName(status);
     line["progression01"] = progression01;
     line["progression02"] = progression02;
     // Keys and data come from the game; dump() escapes them, so a line stays one line.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return bool(out);
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    // The file is opened as every output is: a pipe, a device or a link is refused, never waited on.
+    std::string why;
+    if (!AppendToRegularFile(s.settings.progressionFile, text, why)) {
+        if (!s.fileWarned) Log::Warning("Analytics: cannot write " + s.settings.progressionFile);
+        s.fileWarned = true;
+        return false;
+    }
+    return true;
 }
 
 void Reset() {

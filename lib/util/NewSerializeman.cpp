@@ -1,19 +1,14 @@
 #include "lib/util/NewSerializeman.h"
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "lib/util/TypeName.h"
 #include "lib/util/XmlShape.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace VaroLib {
 namespace {
@@ -24,10 +19,6 @@ constexpr const char* kRootName = "object";
 struct SaveError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::string ErrnoText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
 
 std::string ToXml(const std::shared_ptr<Serializable>& data) {
     std::ostringstream out;
@@ -42,9 +33,9 @@ std::string ToXml(const std::shared_ptr<Serializable>& data) {
 }
 
 // Reads one object of `like`'s run-time type from `xml`; throws on any failure.
-std::shared_ptr<Serializable> FromXml(std::string_view xml, const Serializable& like) {
+std::shared_ptr<Serializable> FromXml(std::string xml, const Serializable& like) {
     if (auto why = CheckXmlShape(xml)) throw SaveError(*why);
-    std::istringstream in{std::string(xml)};
+    std::istringstream in{std::move(xml)};
     std::shared_ptr<Serializable> loaded;
     {
         SharedTypeLedger ledger;
@@ -59,75 +50,33 @@ std::shared_ptr<Serializable> FromXml(std::string_view xml, const Serializable& 
     return loaded;
 }
 
-// Removes the temporary file on every path out of a save.
-struct TempFile {
-    std::string path;
-    int fd = -1;
-    ~TempFile() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw SaveError(ErrnoText("cannot write the document"));
-        bytes.remove_prefix(std::size_t(n));
-    }
-}
-
-// Gives the finished temporary file the name `target`, only if no file has it.
-#if defined(__EMSCRIPTEN__)
-// The web build's file system has no hard links (link fails with EMLINK) and no
-// renameat2. It lives in the page's own memory and only this thread touches it,
-// so no file can take the name between the check and the rename.
-void LinkIntoPlace(const std::string& temp, const std::string& target) {
-    if (std::filesystem::exists(std::filesystem::symlink_status(target)))
-        throw SaveError("a file of that name exists");
-    if (std::rename(temp.c_str(), target.c_str()) != 0) throw SaveError(ErrnoText("cannot create the file"));
-}
-#else
-void LinkIntoPlace(const std::string& temp, const std::string& target) {
-    if (::link(temp.c_str(), target.c_str()) == 0) return;
-    if (errno == EEXIST) throw SaveError("a file of that name exists");
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        throw SaveError(ErrnoText("cannot create the file"));
-    // A file system without hard links: a rename that refuses to replace.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw SaveError("a file of that name exists");
-    throw SaveError(ErrnoText("cannot create the file"));
-}
-#endif
-
+// Writes `bytes` to the new file `filename`; the name must be free, also at
+// the moment the finished file takes it, and a failed save leaves nothing.
 void WriteNewFile(const std::string& filename, std::string_view bytes) {
-    if (filename.empty()) throw SaveError("no file name given");
-    const std::filesystem::path target(filename);
-    if (std::filesystem::exists(std::filesystem::symlink_status(target)))
-        throw SaveError("a file of that name exists");
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    TempFile temp;
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    temp.fd = ::mkstemp(pattern.data());
-    if (temp.fd < 0) throw SaveError(ErrnoText("cannot write in the folder"));
-    temp.path = pattern;
-    WriteAll(temp.fd, bytes);
-    if (::fsync(temp.fd) != 0) throw SaveError(ErrnoText("cannot write the document"));
-    const int fd = temp.fd;
-    temp.fd = -1;
-    if (::close(fd) != 0) throw SaveError(ErrnoText("cannot write the document"));
-    LinkIntoPlace(temp.path, filename);
+    using Failure = engine::AtomicFile::Failure;
+    engine::AtomicFile file;
+    std::string error;
+    if (file.Open(filename, error, engine::IfExists::Refuse)) {
+        file.Write(bytes);
+        if (file.Finish(error)) return;
+    }
+    switch (file.failure()) {
+    case Failure::Folder:
+        throw SaveError("cannot write in the folder: " + file.reason());
+    case Failure::Write:
+        throw SaveError("cannot write the document: " + file.reason());
+    case Failure::Place:
+        throw SaveError("cannot create the file: " + file.reason());
+    default:
+        throw SaveError(file.reason());
+    }
 }
 
 std::string ReadFile(const std::string& filename) {
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) throw SaveError(ErrnoText("cannot open the file"));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw SaveError("cannot read the file");
-    return std::move(bytes).str();
+    std::string bytes, why;
+    if (!engine::ReadRegularFile(filename, NewSerializeman::kMaxXmlFileBytes, bytes, why))
+        throw SaveError("cannot open the file: it " + why);
+    return bytes;
 }
 
 // Runs `work`; a failure is written to the log after `what` and gives false.
@@ -161,8 +110,7 @@ bool NewSerializeman::XMLLoad(const std::string& filename, std::shared_ptr<Seria
 bool NewSerializeman::MemoryLoad(std::span<const std::uint8_t> data, std::shared_ptr<Serializable>& retdata) {
     try {
         if (!retdata) return false;
-        retdata =
-            FromXml(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), *retdata);
+        retdata = FromXml(std::string(reinterpret_cast<const char*>(data.data()), data.size()), *retdata);
         return true;
     } catch (...) {
         return false;

@@ -7,6 +7,7 @@
 // none escapes.
 #include "lib/util/Serializable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,13 +18,21 @@
 namespace VaroLib {
 
 struct NewSerializeman {
-    // Writes `savedata` to a new file `filename`; never replaces an existing file,
-    // and refuses objects nested too deeply to be loaded again (see XmlShape.h).
-    // The whole document is written to a temporary file in the same folder first
-    // and linked into place only if the name is still free, so that a failed save
-    // leaves neither a partial file nor a blocked name.
+    // The largest XML file XMLLoad reads. Saved objects are a few kilobytes,
+    // and parsing holds up to six copies' worth of the file (a document of
+    // this size peaks at about 100 MB), so the limit keeps any load bounded.
+    static constexpr std::size_t kMaxXmlFileBytes = std::size_t(16) << 20;
+
+    // Writes `savedata` to a new file `filename`; never replaces an existing file
+    // (nor a link of that name), and refuses objects nested too deeply to be
+    // loaded again (see XmlShape.h). The document is written whole through
+    // engine::AtomicFile and named only if the name is still free, so a failed
+    // save leaves neither a partial file nor a blocked name. New files follow
+    // the umask, as every other output does.
     static bool XMLSave(const std::string& filename, const std::shared_ptr<Serializable>& savedata);
-    // Reads `filename` into a new object of `retdata`'s type; `retdata` keeps its value on failure.
+    // Reads the regular file `filename` (at most kMaxXmlFileBytes; a folder, pipe
+    // or device is refused at once) into a new object of `retdata`'s type;
+    // `retdata` keeps its value on failure.
     static bool XMLLoad(const std::string& filename, std::shared_ptr<Serializable>& retdata);
     // The same from bytes in memory, without logging.
     static bool MemoryLoad(std::span<const std::uint8_t> data, std::shared_ptr<Serializable>& retdata);

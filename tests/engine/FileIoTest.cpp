@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -114,11 +116,181 @@ TEST_F(FileIo, AFinishedFileReplacesTheTargetAndADiscardedOneLeavesItAsItWas) {
     EXPECT_EQ(Read("dump.json"), "new");
     EXPECT_EQ(Entries(), 1u);
 
-    // Through a link the file it names is replaced, and the link stays.
+    // A link is refused, not written through: the link and the file it names stay.
     fs::create_symlink(target, dir_ / "link.json");
-    ASSERT_TRUE(engine::WriteFileAtomically((dir_ / "link.json").string(), "newer", why)) << why;
+    EXPECT_FALSE(engine::WriteFileAtomically((dir_ / "link.json").string(), "newer", why));
+    EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
-    EXPECT_EQ(Read("dump.json"), "newer");
+    EXPECT_EQ(Read("dump.json"), "new");
+}
+
+TEST_F(FileIo, AnyNameTheFolderTakesCanBeWrittenInEitherMode) {
+    const std::string longest(255, 'n'); // the longest name most file systems take
+    struct Case {
+        std::string name;
+        engine::IfExists ifExists;
+        bool existing;
+        std::string reason; // empty: written
+    };
+    const Case cases[] = {
+        {longest, engine::IfExists::Replace, false, ""},
+        {longest, engine::IfExists::Replace, true, ""},
+        {longest, engine::IfExists::Refuse, false, ""},
+        {longest, engine::IfExists::Refuse, true, "a file of that name exists"},
+        {longest + "n", engine::IfExists::Replace, false, "File name too long"},
+        {longest + "n", engine::IfExists::Refuse, false, "File name too long"},
+        {"", engine::IfExists::Replace, false, "no file name given"},
+        {"", engine::IfExists::Refuse, false, "no file name given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string target = c.name.empty() ? "" : (dir_ / c.name).string();
+        if (c.existing) Write(c.name, "old");
+        std::string why;
+        const bool ok = engine::WriteFileAtomically(target, "new", why, c.ifExists);
+        EXPECT_EQ(ok, c.reason.empty()) << why;
+        if (ok) {
+            EXPECT_EQ(Read(c.name), "new");
+        } else {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+            if (c.existing) {
+                EXPECT_EQ(Read(c.name), "old");
+            }
+        }
+        EXPECT_EQ(Entries(), ok || c.existing ? 1u : 0u) << "nothing else is left in the folder";
+    }
+}
+
+TEST_F(FileIo, ALinkAtTheTargetIsRefusedAndLeftAsItWas) {
+    const std::string kept = Write("kept.json", "kept");
+    fs::create_directories(dir_ / "folder");
+    fs::create_symlink("kept.json", dir_ / "live");
+    fs::create_symlink("missing.json", dir_ / "dangling");
+    fs::create_symlink("loop", dir_ / "loop");
+    fs::create_symlink("folder", dir_ / "to-folder");
+    fs::create_symlink("/dev/null", dir_ / "to-device");
+    struct Case {
+        std::string link;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"live", "is not a regular file but a symbolic link"},
+        {"dangling", "is not a regular file but a symbolic link"},
+        {"loop", "is not a regular file but a symbolic link in a loop"},
+        {"to-folder", "is not a regular file but a symbolic link"},
+        {"to-device", "is not a regular file but a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        for (const engine::IfExists ifExists : {engine::IfExists::Replace, engine::IfExists::Refuse}) {
+            SCOPED_TRACE(c.link);
+            const std::string target = (dir_ / c.link).string();
+            const fs::path before = fs::read_symlink(target);
+            std::string why;
+            EXPECT_FALSE(engine::AtomicFile::CheckWritable(target, why, ifExists));
+            EXPECT_FALSE(engine::WriteFileAtomically(target, "new", why, ifExists));
+            if (ifExists == engine::IfExists::Replace) {
+                EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+            } else {
+                EXPECT_NE(why.find("a file of that name exists"), std::string::npos) << why;
+            }
+            EXPECT_TRUE(fs::is_symlink(target));
+            EXPECT_EQ(fs::read_symlink(target), before);
+        }
+    }
+    EXPECT_EQ(Read("kept.json"), "kept");
+    EXPECT_FALSE(fs::exists(dir_ / "missing.json"));
+    EXPECT_EQ(Entries(), 7u); // kept.json, folder and the five links
+}
+
+TEST_F(FileIo, ANameTakenWhileTheFileIsWrittenIsNotReplacedInRefuseMode) {
+    const std::string target = (dir_ / "save.xml").string();
+    std::string why;
+    engine::AtomicFile file;
+    ASSERT_TRUE(file.Open(target, why, engine::IfExists::Refuse)) << why;
+    file.Write("mine");
+    Write("save.xml", "another program's"); // takes the name before the file is named
+    EXPECT_FALSE(file.Finish(why));
+    EXPECT_EQ(file.failure(), engine::AtomicFile::Failure::Target);
+    EXPECT_EQ(file.reason(), "a file of that name exists");
+    EXPECT_EQ(Read("save.xml"), "another program's");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FileIo, AWriterKilledPartWayLeavesTheOldFileAndNothingElse) {
+    Write("dump.json", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::AtomicFile file;
+        std::string why;
+        if (!file.Open((dir_ / "dump.json").string(), why)) _exit(1);
+        file.Write(std::string(1 << 20, 'x'));
+        raise(SIGKILL); // before Finish, as a kill during the write would be
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(Read("dump.json"), "old");
+    EXPECT_EQ(Entries(), 1u) << "no temporary file is left beside it";
+}
+
+TEST_F(FileIo, NewOutputFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+    const mode_t old = umask(027);
+    std::string why;
+    EXPECT_TRUE(engine::WriteFileAtomically((dir_ / "new.json").string(), "new", why)) << why;
+    EXPECT_TRUE(
+        engine::WriteFileAtomically((dir_ / "save.xml").string(), "new", why, engine::IfExists::Refuse))
+        << why;
+    EXPECT_TRUE(engine::AppendToRegularFile((dir_ / "log.jsonl").string(), "line\n", why)) << why;
+    const std::string kept = Write("kept.json", "old");
+    chmod(kept.c_str(), 0604);
+    EXPECT_TRUE(engine::WriteFileAtomically(kept, "new", why)) << why;
+    umask(old);
+    const std::pair<const char*, fs::perms> cases[] = {
+        {"new.json", fs::perms(0640)},
+        {"save.xml", fs::perms(0640)},
+        {"log.jsonl", fs::perms(0640)},
+        {"kept.json", fs::perms(0604)},
+    };
+    for (const auto& [name, mode] : cases)
+        EXPECT_EQ(fs::status(dir_ / name).permissions(), mode) << name;
+}
+
+TEST_F(FileIo, AppendingTakesOnlyRegularFilesAndNeverWaits) {
+    const std::string log = Write("log.jsonl", "one\n");
+    fs::create_directories(dir_ / "folder");
+    mkfifo((dir_ / "fifo").c_str(), 0600); // opening it for writing would wait for a reader
+    fs::create_symlink("log.jsonl", dir_ / "live");
+    fs::create_symlink("missing", dir_ / "dangling");
+    struct Case {
+        std::string path;
+        std::string reason; // empty: appended
+    };
+    const Case cases[] = {
+        {log, ""},
+        {(dir_ / "new.jsonl").string(), ""},
+        {(dir_ / "fifo").string(), "is not a regular file (a device, a pipe or a socket)"},
+        {"/dev/null", "is not a regular file (a device, a pipe or a socket)"},
+        {(dir_ / "folder").string(), "is a folder"},
+        {(dir_ / "live").string(), "is not a regular file but a symbolic link"},
+        {(dir_ / "dangling").string(), "is not a regular file but a symbolic link"},
+        {(dir_ / "no" / "such.jsonl").string(), "cannot be written: No such file or directory"},
+        {"", "no file name given"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const bool ok = engine::AppendToRegularFile(c.path, "two\n", why);
+        EXPECT_EQ(ok, c.reason.empty()) << c.path << ": " << why;
+        if (!ok) {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+        }
+    }
+    EXPECT_EQ(Read("log.jsonl"), "one\ntwo\n");
+    EXPECT_EQ(Read("new.jsonl"), "two\n");
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST(Routine, WaitUntilIsTestedFromTheNextFrame) {
     tw.Frame();
     int tests = 0;
     bool open = false;
-    auto body = [](Recorder* r, int* tests, bool* open) -> Routine {
+    auto body = [](Recorder* r, int* tests, const bool* open) -> Routine {
         auto ready = [tests, open] {
             ++*tests;
             return *open;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class ImageCommand : public runtest::BallastRun {
   protected:
     fs::path Png(const std::string& name, const engine::Texture& tex) {
-        const fs::path p = dir_ / name;
+        fs::path p = dir_ / name;
         std::string error;
         EXPECT_TRUE(engine::SavePng(p.string(), tex, error)) << error;
         return p;
@@ -112,16 +112,20 @@ TEST_F(ImageCommand, AWriteThatCannotBeFinishedLeavesNothingBehind) {
 }
 
 TEST_F(ImageCommand, ReplacingAPictureKeepsItsPermissionsAndLinks) {
-    // Written as every other output file is: the file a link names is replaced,
-    // not the link, and an older file keeps its permissions.
+    // Written as every other output file is: an older file keeps its
+    // permissions, and a link is refused rather than written through.
     const engine::Texture source = imaging_test::RandomTexture(5, 4, 1);
     const fs::path in = Png("in.png", source);
     const fs::path kept = File("kept.png", "an older picture");
     const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(kept, mode);
     fs::create_symlink("kept.png", dir_ / "link.png");
-    const runtest::RunResult r = Run("image edges " + Q(in) + " " + Q(dir_ / "link.png"));
+    runtest::RunResult r = Run("image edges " + Q(in) + " " + Q(kept));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    r = Run("image edges " + Q(in) + " " + Q(dir_ / "link.png"));
+    EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("is not a regular file but a symbolic link"), std::string::npos)
+        << r.stderrText;
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
     EXPECT_EQ(Read(kept).texels, VaroLib::EdgeDetection::SolelFilter(source.texels, 5, 4));
     EXPECT_EQ(fs::status(kept).permissions(), mode);

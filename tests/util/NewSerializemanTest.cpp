@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using VaroLib::NewSerializeman;
 using VaroLib::Serializable;
@@ -96,6 +97,22 @@ TEST_F(Serializeman, SavingOntoAnExistingFileFailsAndLeavesItUntouched) {
     EXPECT_FALSE(fs::exists(dir / "elsewhere.xml"));
 }
 
+TEST_F(Serializeman, TheLongestNameTheFolderTakesIsSavedAndLoaded) {
+    const std::string name = std::string(251, 's') + ".xml"; // 255 bytes
+    ASSERT_TRUE(NewSerializeman::XMLSave(Path(name), SampleScore()));
+    std::shared_ptr<Serializable> loaded = std::make_shared<Score>();
+    EXPECT_TRUE(NewSerializeman::XMLLoad(Path(name), loaded));
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{name});
+}
+
+TEST_F(Serializeman, SavedFilesGetThePermissionsTheUmaskGives) {
+    const mode_t old = ::umask(027);
+    const bool saved = NewSerializeman::XMLSave(Path("mode.xml"), SampleScore());
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::status(dir / "mode.xml").permissions(), fs::perms(0640));
+}
+
 TEST_F(Serializeman, SavingNoneWritesAndLogsNothing) {
     EXPECT_FALSE(NewSerializeman::XMLSave(Path("none.xml"), nullptr));
     EXPECT_TRUE(FolderEntries(dir).empty());
@@ -136,11 +153,21 @@ TEST_F(Serializeman, FailedLoadsLogAndKeepTheTemplate) {
                 s += "<a>"; // would overflow the parser's stack
             return s;
         }());
+    // Only regular files within the size limit are read: nothing blocks or grows without end.
+    mkfifo((dir / "fifo.xml").c_str(), 0600);
+    fs::create_symlink("/dev/zero", dir / "zero.xml");
+    fs::create_directories(dir / "folder.xml");
+    WriteText(dir / "huge.xml", "");
+    fs::resize_file(dir / "huge.xml", NewSerializeman::kMaxXmlFileBytes + 1);
     struct Case {
         std::string file, why;
     };
     const Case cases[] = {
         {"missing.xml", "cannot open the file"},
+        {"fifo.xml", "cannot open the file: it is not a regular file"},
+        {"zero.xml", "cannot open the file: it is not a regular file"},
+        {"folder.xml", "cannot open the file: it is a folder"},
+        {"huge.xml", "cannot open the file: it is larger than 16777216 bytes"},
         {"other.xml", "the document holds a serial_test::Other, not a serial_test::Score"},
         {"broken.xml", ""},
         {"deep.xml", "not well-formed XML at byte 3077: elements nested deeper than 1024 levels"},
