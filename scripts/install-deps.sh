@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libutf8proc-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick python3
+  dpkg-dev file desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
