@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/Version.h"
 #include "engine/core/TextEscape.h"
 
 #include <CLI/CLI.hpp>
@@ -52,7 +53,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult r;
     Options& o = r.options;
     CLI::App cli{"Ballast: drag weighted blocks onto the board, fill rows, mind the heavy ones."};
-    cli.set_version_flag("--version", "ballast 0.1");
+    cli.set_version_flag("--version", VersionText());
     cli.footer("Image tools on PNG files: ballast image edges IN.png OUT.png, ballast image scale "
                "point|bilinear WxH IN.png OUT.png");
     cli.add_flag("--headless", o.headless, "run without a window, 1/60 s per frame, as fast as possible");
@@ -81,7 +82,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return r;
     } catch (const CLI::CallForVersion&) {
         r.exitCode = 0;
-        r.message = "ballast 0.1\n";
+        r.message = VersionText() + "\n";
         return r;
     } catch (const CLI::ParseError& e) {
         return Refuse(

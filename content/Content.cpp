@@ -1,11 +1,21 @@
 #include "content/Content.h"
 
+#include "content/ContentLookup.h"
 #include "content/StageData.h"
 
 namespace content {
 namespace {
+#ifdef BALLAST_CONTENT_DIR
+constexpr const char* kSourceContentDir = BALLAST_CONTENT_DIR; // a developer's build only
+#else
+constexpr const char* kSourceContentDir = "";
+#endif
+
+std::vector<std::string> SearchedDirs() {
+    return ContentCandidates(RunningExecutable(), kSourceContentDir);
+}
 std::string& Dir() {
-    static std::string dir = BALLAST_CONTENT_DIR;
+    static std::string dir = FirstContentDir(SearchedDirs()); // empty: none found
     return dir;
 }
 } // namespace
@@ -18,6 +28,7 @@ void SetContentDir(std::string dir) {
 }
 
 void RegisterScenes(engine::World& world) {
+    if (ContentDir().empty()) throw ContentError(NoContentMessage(SearchedDirs()));
     // Check the data at start-up, so a bad file stops the program before any scene plays.
     LoadedStages();
     world.RegisterScene("Title", BuildTitleScene);

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   clang-format clang-tidy
   xvfb xauth x11-utils xdotool imagemagick python3
+  dpkg-dev file desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
