@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <sstream>
+#include <unordered_set>
 
 namespace app {
 namespace {
@@ -30,6 +31,19 @@ bool ParseInt(const std::string& s, int& out) {
 bool ParseFloat(const std::string& s, float& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// The pointers down at once, followed in the order the events are delivered.
+void CheckFingersDown(const std::vector<ReplayEvent>& events, const std::string& sourceName) {
+    std::unordered_set<int> down;
+    for (const ReplayEvent& e : events) {
+        if (e.kind == ReplayEvent::Kind::Up)
+            down.erase(e.id);
+        else if (e.kind != ReplayEvent::Kind::Send && down.insert(e.id).second &&
+                 down.size() > kMaxFingersDown)
+            throw ReplayError(fmt::format("{}:{}: more than {} pointers down at once in frame {}",
+                                          engine::QuoteText(sourceName), e.line, kMaxFingersDown, e.frame));
+    }
 }
 
 } // namespace
@@ -80,6 +94,7 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
     // Frames may come in any order in the file; within a frame, file order holds.
     std::stable_sort(events.begin(), events.end(),
                      [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
+    CheckFingersDown(events, sourceName);
     return events;
 }
 

@@ -6,7 +6,9 @@
 //   FRAME up ID
 //   FRAME send OBJECT METHOD    (OBJECT "*": every active object exposing METHOD)
 //
-// '#' starts a comment. Frames are numbered from 1 to kMaxFrames.
+// '#' starts a comment. Frames are numbered from 1 to kMaxFrames. At most
+// kMaxFingersDown pointers are down at once (a move of a pointer that is up
+// puts it down, as a finger sliding in would).
 #include <cstddef>
 #include <istream>
 #include <stdexcept>
@@ -29,6 +31,9 @@ struct ReplayEvent {
 struct ReplayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A touch screen carries ten fingers at most; a replay gets twice that.
+inline constexpr std::size_t kMaxFingersDown = 20;
 
 // Replay files larger than this are refused unread.
 inline constexpr std::size_t kMaxReplayBytes = 32u << 20;

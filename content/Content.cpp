@@ -20,10 +20,15 @@ void SetContentDir(std::string dir) {
 void RegisterScenes(engine::World& world) {
     // Check the data at start-up, so a bad file stops the program before any scene plays.
     LoadedStages();
-    world.RegisterScene("Title", BuildTitleScene);
-    world.RegisterScene("Result", BuildResultScene);
-    world.RegisterScene("Stage02", BuildStage02Scene);
-    world.RegisterScene("Sketch", BuildSketchScene);
+    for (const SceneEntry& scene : Scenes())
+        world.RegisterScene(scene.name, scene.build);
+}
+
+std::vector<SceneEntry> Scenes() {
+    return {{"Title", BuildTitleScene},
+            {"Result", BuildResultScene},
+            {"Stage02", BuildStage02Scene},
+            {"Sketch", BuildSketchScene}};
 }
 
 } // namespace content
