@@ -37,37 +37,40 @@ const Clock::time_point g_processStart = Clock::now();
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestRealFrame = 0.1; // a longer pause (a dragged window) counts as this
 
-// Queues one replay event for the input step of the current frame. World
-// points go through the main camera at delivery, as a finger's would.
-void QueueReplayEvent(engine::World& world, const ReplayEvent& e) {
+// Delivers one replay event in the input step. World points go through the main
+// camera at delivery, as a finger's would.
+void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
     engine::TouchManager& touch = world.touch();
     if (e.kind == ReplayEvent::Kind::Send) {
-        const std::string object = e.object, method = e.method;
-        const int line = e.line;
-        touch.QueueAction([&world, object, method, line] {
-            if (!world.Send(object, method))
-                engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", line,
-                                                 engine::QuoteText(object), engine::QuoteText(method)));
-        });
+        if (!world.Send(e.object, e.method))
+            engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", e.line,
+                                             engine::QuoteText(e.object), engine::QuoteText(e.method)));
         return;
     }
-    const ReplayEvent ev = e;
-    touch.QueueAction([&touch, ev] {
-        glm::vec2 screen{ev.x, ev.y};
-        if (ev.kind == ReplayEvent::Kind::Up) {
-            touch.Position(ev.id, screen);
-            touch.Dispatch(engine::PointerPhase::Released, {{ev.id, screen}});
-            return;
+    glm::vec2 screen{e.x, e.y};
+    if (e.kind == ReplayEvent::Kind::Up) {
+        touch.Position(e.id, screen);
+        touch.Dispatch(engine::PointerPhase::Released, {{e.id, screen}});
+        return;
+    }
+    if (e.world) {
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const glm::vec3 s = cam->WorldToScreenPoint({e.x, e.y, 0});
+            screen = {s.x, s.y};
         }
-        if (ev.world) {
-            if (engine::Camera* cam = engine::Camera::main()) {
-                const glm::vec3 s = cam->WorldToScreenPoint({ev.x, ev.y, 0});
-                screen = {s.x, s.y};
-            }
-        }
-        touch.Dispatch(ev.kind == ReplayEvent::Kind::Down ? engine::PointerPhase::Pressed
-                                                          : engine::PointerPhase::Updated,
-                       {{ev.id, screen}});
+    }
+    touch.Dispatch(e.kind == ReplayEvent::Kind::Down ? engine::PointerPhase::Pressed
+                                                     : engine::PointerPhase::Updated,
+                   {{e.id, screen}});
+}
+
+// Queues the replay events [begin, end) of one frame for its input step, in file
+// order, as one action: nothing is copied, whatever the number of lines.
+void QueueReplayFrame(engine::World& world, const std::vector<ReplayEvent>& replay, std::size_t begin,
+                      std::size_t end) {
+    world.touch().QueueAction([&world, &replay, begin, end] {
+        for (std::size_t i = begin; i < end; ++i)
+            DeliverReplayEvent(world, replay[i]);
     });
 }
 
@@ -356,8 +359,10 @@ bool GameRun::Impl::Step() {
     // A headless run draws only its last frame.
     if (backend && !window && frame == frames)
         world.onRender = [this](engine::World& w) { backend->Render(w); };
+    const std::size_t firstReplayEvent = nextReplayEvent;
     while (nextReplayEvent < replay.size() && replay[nextReplayEvent].frame == frame)
-        QueueReplayEvent(world, replay[nextReplayEvent++]);
+        ++nextReplayEvent;
+    if (nextReplayEvent > firstReplayEvent) QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent);
     const auto now = Clock::now();
     double dt = kFrameSeconds, real = frame * kFrameSeconds;
     if (clock == RunClock::Real) {
