@@ -362,7 +362,8 @@ bool GameRun::Impl::Step() {
     const std::size_t firstReplayEvent = nextReplayEvent;
     while (nextReplayEvent < replay.size() && replay[nextReplayEvent].frame == frame)
         ++nextReplayEvent;
-    if (nextReplayEvent > firstReplayEvent) QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent);
+    if (nextReplayEvent > firstReplayEvent)
+        QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent);
     const auto now = Clock::now();
     double dt = kFrameSeconds, real = frame * kFrameSeconds;
     if (clock == RunClock::Real) {
