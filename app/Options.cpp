@@ -122,20 +122,21 @@ struct ImageCommands {
     CLI::App* scale = nullptr;
 };
 
+// The IN.png and OUT.png every image tool ends with.
+void AddPictureFiles(CLI::App& tool, ImageJob& job) {
+    tool.add_option("IN.png", job.in, "the picture to read")->type_name("")->required()->check(AValue(false));
+    tool.add_option("OUT.png", job.out, "the picture to write")
+        ->type_name("")
+        ->required()
+        ->check(AValue(false));
+}
+
 ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job) {
     ImageCommands c;
     c.image = cli.add_subcommand("image", "image tools on PNG files: " + std::string(kImageUsage));
     c.image->require_subcommand(1);
-    c.image->footer("");
     c.edges = c.image->add_subcommand("edges", "opaque texels become white, transparent ones black");
-    c.edges->add_option("IN.png", job.in, "the picture to read")
-        ->type_name("")
-        ->required()
-        ->check(AValue(false));
-    c.edges->add_option("OUT.png", job.out, "the picture to write")
-        ->type_name("")
-        ->required()
-        ->check(AValue(false));
+    AddPictureFiles(*c.edges, job);
     c.scale = c.image->add_subcommand("scale", "the picture resized to W x H");
     c.scale
         ->add_option_function<std::string>(
@@ -158,14 +159,7 @@ ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job) {
         "the size of the new picture in texels")
         ->type_name("")
         ->required();
-    c.scale->add_option("IN.png", job.in, "the picture to read")
-        ->type_name("")
-        ->required()
-        ->check(AValue(false));
-    c.scale->add_option("OUT.png", job.out, "the picture to write")
-        ->type_name("")
-        ->required()
-        ->check(AValue(false));
+    AddPictureFiles(*c.scale, job);
     return c;
 }
 
@@ -176,7 +170,6 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = r.options;
     CLI::App cli{"Ballast: drag weighted blocks onto the board, fill rows, mind the heavy ones."};
     cli.set_version_flag("--version", "ballast 0.1");
-    cli.footer(std::string("Image tools on PNG files: ") + kImageUsage);
     cli.add_flag("--headless", o.headless, "run without a window, 1/60 s per frame, as fast as possible");
     AddWhole(cli, "--frames", o.frames, 1, kMaxFrames, "N", "run frames 1 to N, then stop");
     AddWhole(cli, "--seed", o.seed, std::uint64_t(0), std::numeric_limits<std::uint64_t>::max(), "S",
