@@ -225,6 +225,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return Refuse(r, "ballast: ", std::string(e.what()) + " (run 'ballast --help' for the options)");
     }
     if (image.image->parsed()) {
+        // The game's options would be ignored by the image tools: say so rather than drop them.
+        for (const CLI::Option* given : cli.get_options())
+            if (given->count() > 0)
+                return Refuse(r, "ballast image: ",
+                              given->get_name() + " is an option of the game, not of the image tools");
         job.tool = image.scale->parsed() ? ImageJob::Tool::Scale : ImageJob::Tool::Edges;
         r.image = job;
     }

@@ -100,4 +100,7 @@ TEST(CommandLine, TheImageToolsAreCommandsOfTheirOwn) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.message, "ballast image: WxH: each side must be 1 to 16384, got '16385x1'\n");
     EXPECT_FALSE(Parse({"--headless"}).image);
+    r = Parse({"--headless", "image", "edges", "in.png", "out.png"}); // would be ignored
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message, "ballast image: --headless is an option of the game, not of the image tools\n");
 }
