@@ -65,8 +65,9 @@ void CheckFingersDown(const std::vector<ReplayEvent>& events, const std::string&
 
 } // namespace
 
-std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName) {
+std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName, std::size_t lines) {
     std::vector<ReplayEvent> events;
+    events.reserve(lines);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -119,8 +120,9 @@ std::vector<ReplayEvent> LoadReplay(const std::string& path) {
     std::string text, why;
     if (!engine::ReadRegularFile(path, kMaxReplayBytes, text, why))
         throw ReplayError(fmt::format("the replay file '{}' {}", engine::QuoteText(path), why));
+    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
     std::istringstream in(std::move(text));
-    return ParseReplay(in, path);
+    return ParseReplay(in, path, lines);
 }
 
 } // namespace app
