@@ -4,6 +4,7 @@
 #include "app/InputMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/sound/Sound.h"
 
@@ -52,11 +53,12 @@ app::Options Headless(const std::string& scene, int frames) {
     return o;
 }
 
-TEST(GameRun, AGameFaultEndsTheRunWithOneLineCodeOneAndTheDump) {
-    const fs::path dump =
-        fs::temp_directory_path() / ("ballast-gamerun-" + std::to_string(getpid()) + ".json");
+TEST(GameRun, AGameFaultEndsTheRunWithOneLineCodeOneTheDumpAndTheScreenshot) {
+    const fs::path base = fs::temp_directory_path() / ("ballast-gamerun-" + std::to_string(getpid()));
+    const fs::path dump = base.string() + ".json", shot = base.string() + ".png";
     app::Options options = Headless("Faulty", 100);
     options.dumpPath = dump.string();
+    options.screenshotPath = shot.string();
     std::ostringstream out, err;
     app::GameRun run(options, app::RunHost::Desktop, out, err, Scenes::With("Faulty", [](engine::World& w) {
                          w.CreateObject("fault").AddComponent<Faulty>();
@@ -68,7 +70,12 @@ TEST(GameRun, AGameFaultEndsTheRunWithOneLineCodeOneAndTheDump) {
     const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["frame"], 3);
+    std::ifstream png(shot, std::ios::binary);
+    std::string signature(4, '\0');
+    png.read(signature.data(), 4);
+    EXPECT_EQ(signature.substr(1), "PNG");
     fs::remove(dump);
+    fs::remove(shot);
 }
 
 TEST(GameRun, AnUnknownSceneNamesTheRegisteredOnes) {
@@ -104,6 +111,23 @@ TEST(GameRun, EscapePausesWhereAPauseIsExposedAndQuitsWhereNot) {
             EXPECT_EQ(pause->pauses, 1);
         }
     }
+}
+
+TEST(GameRun, APageSendIsDeliveredInTheNextInputStepLikeAReplayLine) {
+    std::ostringstream out, err;
+    app::GameRun run(
+        Headless("Play", 5), app::RunHost::Desktop, out, err,
+        Scenes::With("Play", [](engine::World& w) { w.CreateObject("panel").AddComponent<Pausable>(); }));
+    ASSERT_EQ(run.Start(), -1) << err.str();
+    ASSERT_TRUE(run.Frame());
+    auto* pause = run.world().Find("panel")->GetComponent<Pausable>();
+    ASSERT_NE(pause, nullptr);
+    run.Send("panel", "OnClickPause");
+    run.Send("nobody", "OnClickPause");
+    EXPECT_EQ(pause->pauses, 0); // queued, not called at once
+    ASSERT_TRUE(run.Frame());
+    EXPECT_EQ(pause->pauses, 1);
+    EXPECT_TRUE(engine::Log::Contains("no active object 'nobody' exposes 'OnClickPause'"));
 }
 
 TEST(GameRun, KeysBecomeActionsOncePerPress) {
