@@ -1,21 +1,20 @@
 #include "app/ImageCommand.h"
 
 #include "engine/backend/PngFile.h"
+#include "engine/core/TextEscape.h"
 #include "engine/render/Texture.h"
 #include "lib/imaging/EdgeDetection.h"
 #include "lib/imaging/VaroTextureScale.h"
 
 #include <fmt/format.h>
 #include <ostream>
-#include <regex>
 #include <string>
-#include <vector>
 
 namespace app {
 namespace {
 
-constexpr const char* kUsage = "usage: ballast image edges IN.png OUT.png\n"
-                               "       ballast image scale point|bilinear WxH IN.png OUT.png\n";
+// Messages quote file names, which may hold anything a file name can.
+constexpr std::size_t kMessageChars = 1000;
 
 struct Failure {
     std::string message;
@@ -24,7 +23,8 @@ struct Failure {
 // The picture appears whole or not at all (see engine::SavePng).
 void SaveWhole(const std::string& path, const engine::Texture& tex) {
     if (!path.ends_with(".png"))
-        throw Failure{fmt::format("the output file name must end in .png, got '{}'", path)};
+        throw Failure{
+            fmt::format("the output file name must end in .png, got '{}'", engine::QuoteText(path))};
     std::string error;
     if (!engine::SavePng(path, tex, error)) throw Failure{error};
 }
@@ -36,53 +36,38 @@ engine::Texture Load(const std::string& path) {
     return tex;
 }
 
-void Edges(const std::string& in, const std::string& out) {
-    engine::Texture tex = Load(in);
+void Edges(const ImageJob& job) {
+    engine::Texture tex = Load(job.in);
     tex.texels = VaroLib::EdgeDetection::SolelFilter(tex.texels, tex.width, tex.height);
-    SaveWhole(out, tex);
+    SaveWhole(job.out, tex);
 }
 
-void Scale(const std::string& mode, const std::string& size, const std::string& in, const std::string& out) {
-    if (mode != "point" && mode != "bilinear")
-        throw Failure{fmt::format("scale: expected point or bilinear, got '{}'", mode)};
-    static const std::regex pattern(R"(([0-9]{1,9})x([0-9]{1,9}))");
-    std::smatch m;
-    if (!std::regex_match(size, m, pattern))
-        throw Failure{fmt::format("scale: expected a size WxH such as 640x480, got '{}'", size)};
-    engine::Texture tex = Load(in);
+void Scale(const ImageJob& job) {
+    engine::Texture tex = Load(job.in);
     std::string error;
-    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
-    const bool ok = mode == "point" ? VaroLib::VaroTextureScale::Point(tex, w, h, error)
-                                    : VaroLib::VaroTextureScale::Bilinear(tex, w, h, error);
+    const bool ok = job.bilinear ? VaroLib::VaroTextureScale::Bilinear(tex, job.width, job.height, error)
+                                 : VaroLib::VaroTextureScale::Point(tex, job.width, job.height, error);
     if (!ok) throw Failure{"scale: " + error};
-    SaveWhole(out, tex);
+    SaveWhole(job.out, tex);
 }
 
 } // namespace
 
-bool IsImageCommand(int argc, const char* const* argv) {
-    return argc >= 2 && std::string(argv[1]) == "image";
-}
-
-int RunImageCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    const std::vector<std::string> args(argv + 2, argv + argc); // after "ballast image"
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
+int RunImageCommand(const ImageJob& job, std::ostream& err) {
+    std::string message;
     try {
-        if (args.size() == 3 && args[0] == "edges")
-            Edges(args[1], args[2]);
-        else if (args.size() == 5 && args[0] == "scale")
-            Scale(args[1], args[2], args[3], args[4]);
+        if (job.tool == ImageJob::Tool::Edges)
+            Edges(job);
         else
-            throw Failure{std::string("expected 'edges' or 'scale' with their files\n") + kUsage};
+            Scale(job);
         return 0;
     } catch (const Failure& f) {
-        err << "ballast image: " << f.message << (f.message.ends_with('\n') ? "" : "\n");
+        message = f.message;
     } catch (const std::exception& e) { // out of memory and the like: still one message
-        err << "ballast image: " << e.what() << "\n";
+        message = e.what();
     }
+    // Messages of the picture functions name the files as they are; one line, nothing a terminal obeys.
+    err << "ballast image: " << engine::OneLine(message, kMessageChars) << "\n";
     return 2;
 }
 

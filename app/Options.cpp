@@ -1,23 +1,60 @@
 #include "app/Options.h"
 
+#include "app/ScreenSize.h"
 #include "app/Version.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/TextEscape.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <fmt/format.h>
+#include <functional>
 #include <limits>
-#include <regex>
 
 namespace app {
 namespace {
 
+constexpr const char* kImageUsage =
+    "ballast image edges IN.png OUT.png, ballast image scale point|bilinear WxH IN.png OUT.png";
+
+// Messages name the value as given; the whole line is quoted once when it is printed.
 std::string Quoted(const std::string& value) {
-    return "'" + engine::QuoteText(value) + "'";
+    return "'" + value + "'";
+}
+
+// A check with no name of its own, so that --help shows only the option's word (DIR, FILE).
+CLI::Validator Check(std::function<std::string(const std::string&)> check) {
+    return CLI::Validator([check](std::string& value) { return check(value); }, "", "");
+}
+
+using Refusal = std::function<std::string(const std::string&)>; // empty: the value is taken
+
+// A value that looks like an option was most likely meant as one: "--dump-state
+// --headless" has lost its file name. An empty value names nothing. `more` is
+// checked after these, and the first refusal is the message.
+CLI::Validator AValue(bool allowDash, Refusal more = {}) {
+    return Check([allowDash, more](const std::string& value) -> std::string {
+        if (value.empty()) return "the name is empty";
+        if (value.size() > 1 && value[0] == '-' && !(allowDash && value == "-"))
+            return "expected a value, got the option " + Quoted(value);
+        return more ? more(value) : std::string();
+    });
+}
+
+Refusal Existing(const CLI::Validator& exists) {
+    return [exists](const std::string& value) {
+        std::string copy = value;
+        return exists(copy);
+    };
+}
+
+std::string PngName(const std::string& value) {
+    if (value.ends_with(".png")) return {};
+    return "the file name must end in .png, got " + Quoted(value);
 }
 
 // Whole numbers as written, digits only: no sign, no spaces, nothing after.
-template <class T> bool ParseWhole(const std::string& text, T& out) {
+template <class T> bool ReadWhole(const std::string& text, T& out) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -29,22 +66,102 @@ bool IsNumber(const std::string& text) {
     return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-// A value that looks like an option was most likely meant as one: "--dump-state
-// --headless" has lost its file name.
-CLI::Validator NotAnOption(bool allowDash) {
-    return CLI::Validator(
-        [allowDash](std::string& value) -> std::string {
-            if (value.size() > 1 && value[0] == '-' && !(allowDash && value == "-"))
-                return "expected a value, got the option " + Quoted(value);
+// A whole number from `least` to `most`, read into `into` once it is checked.
+template <class T>
+CLI::Option* AddWhole(CLI::App& cli, const std::string& name, std::optional<T>& into, T least, T most,
+                      const std::string& word, const std::string& help) {
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&into](const std::string& text) {
+                T n{};
+                ReadWhole(text, n);
+                into = n;
+            },
+            help)
+        ->type_name(word)
+        ->check(Check([least, most](const std::string& text) -> std::string {
+            T n{};
+            if (!IsNumber(text)) return Quoted(text) + " is not a number";
+            if (!ReadWhole(text, n) || n < least || n > most)
+                return fmt::format("expected a whole number from {} to {}, got {}", least, most,
+                                   Quoted(text));
             return {};
-        },
-        "", "NOT_AN_OPTION");
+        }));
 }
 
-ParseResult Refuse(ParseResult r, const std::string& message) {
+// A size WxH within `limits`, read into width and height once it is checked.
+CLI::Option* AddSize(CLI::App& cli, const std::string& name, int& width, int& height, SideLimits limits,
+                     const std::function<std::string(const std::string&, ScreenSize::Reading)>& refusal,
+                     const std::string& help) {
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&width, &height, limits](const std::string& text) {
+                const ScreenSize size = ReadSize(text, limits);
+                width = size.width;
+                height = size.height;
+            },
+            help)
+        ->type_name("WxH")
+        ->check(Check([limits, refusal](const std::string& text) -> std::string {
+            const ScreenSize::Reading reading = ReadSize(text, limits).reading;
+            return reading == ScreenSize::Reading::Taken ? std::string() : refusal(text, reading);
+        }));
+}
+
+ParseResult Refuse(ParseResult r, const std::string& prefix, const std::string& message) {
     r.exitCode = 2;
-    r.message = "ballast: " + message + "\n";
+    r.message = prefix + engine::QuoteText(message, 400) + "\n";
     return r;
+}
+
+// `ballast image ...` and its two tools.
+struct ImageCommands {
+    CLI::App* image = nullptr;
+    CLI::App* edges = nullptr;
+    CLI::App* scale = nullptr;
+};
+
+// The IN.png and OUT.png every image tool ends with.
+void AddPictureFiles(CLI::App& tool, ImageJob& job) {
+    tool.add_option("IN.png", job.in, "the picture to read")->type_name("")->required()->check(AValue(false));
+    tool.add_option("OUT.png", job.out, "the picture to write")
+        ->type_name("")
+        ->required()
+        ->check(AValue(false));
+}
+
+ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job) {
+    ImageCommands c;
+    c.image = cli.add_subcommand("image", "image tools on PNG files: " + std::string(kImageUsage));
+    c.image->require_subcommand(1);
+    c.edges = c.image->add_subcommand("edges", "opaque texels become white, transparent ones black");
+    AddPictureFiles(*c.edges, job);
+    c.scale = c.image->add_subcommand("scale", "the picture resized to W x H");
+    c.scale
+        ->add_option_function<std::string>(
+            "MODE", [&job](const std::string& mode) { job.bilinear = mode == "bilinear"; },
+            "point (nearest texel) or bilinear")
+        ->type_name("")
+        ->required()
+        ->check(Check([](const std::string& mode) -> std::string {
+            if (mode == "point" || mode == "bilinear") return {};
+            return "expected point or bilinear, got " + Quoted(mode);
+        }));
+    AddSize(
+        *c.scale, "WxH", job.width, job.height, kScaledSides,
+        [](const std::string& text, ScreenSize::Reading reading) {
+            if (reading == ScreenSize::Reading::OutOfRange)
+                return fmt::format("each side must be {} to {}, got {}", kScaledSides.least,
+                                   kScaledSides.most, Quoted(text));
+            return "expected a size WxH such as 640x480, got " + Quoted(text);
+        },
+        "the size of the new picture in texels")
+        ->type_name("")
+        ->required();
+    AddPictureFiles(*c.scale, job);
+    return c;
 }
 
 } // namespace
@@ -54,69 +171,69 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = r.options;
     CLI::App cli{"Ballast: drag weighted blocks onto the board, fill rows, mind the heavy ones."};
     cli.set_version_flag("--version", VersionText());
-    cli.footer("Image tools on PNG files: ballast image edges IN.png OUT.png, ballast image scale "
-               "point|bilinear WxH IN.png OUT.png");
     cli.add_flag("--headless", o.headless, "run without a window, 1/60 s per frame, as fast as possible");
-    std::string frames, seed;
-    cli.add_option("--frames", frames, "run frames 1 to N, then stop")->type_name("N");
-    cli.add_option("--seed", seed, "seed of the shared random generator")->type_name("S");
-    cli.add_option("--scene", o.scene, "scene to start in")->capture_default_str()->check(NotAnOption(false));
+    AddWhole(cli, "--frames", o.frames, 1, kMaxFrames, "N", "run frames 1 to N, then stop");
+    AddWhole(cli, "--seed", o.seed, std::uint64_t(0), std::numeric_limits<std::uint64_t>::max(), "S",
+             "seed of the shared random generator (headless default 1, windowed: the clock)");
+    cli.add_option("--scene", o.scene, "scene to start in (default Title)")
+        ->type_name("NAME")
+        ->check(AValue(false));
     cli.add_option("--content", o.contentDir, "folder with stages.json and blocks.json")
-        ->check(NotAnOption(false) & CLI::ExistingDirectory);
+        ->type_name("DIR")
+        ->check(AValue(false, Existing(CLI::ExistingDirectory)));
     cli.add_option("--replay", o.replayPath, "replay file of input events")
-        ->check(NotAnOption(false) & CLI::ExistingFile);
+        ->type_name("FILE")
+        ->check(AValue(false, Existing(CLI::ExistingFile)));
     cli.add_option("--dump-state", o.dumpPath, "write the final state as JSON to FILE, or - for stdout")
-        ->check(NotAnOption(true));
+        ->type_name("FILE|-")
+        ->check(AValue(true));
     cli.add_option("--screenshot", o.screenshotPath, "save the last frame as a PNG file")
-        ->check(NotAnOption(false));
+        ->type_name("FILE.png")
+        ->check(AValue(false, PngName));
     cli.add_flag("--debug", o.debug,
                  "show the frame rate and the debug menu (F3 in the window toggles them)");
     cli.add_flag("--mute", o.mute, "start with the sound muted (M in the window toggles it)");
-    std::string screen;
-    cli.add_option("--screen", screen, "screen size WxH in pixels")->check(NotAnOption(false));
+    AddSize(
+        cli, "--screen", o.screenWidth, o.screenHeight, kScreenSides,
+        [](const std::string& text, ScreenSize::Reading) {
+            return fmt::format("expected WxH between {0}x{0} and {1}x{1}, got {2}", kScreenSides.least,
+                               kScreenSides.most, Quoted(text));
+        },
+        fmt::format("screen size in pixels (headless default {}x{})", engine::kReferenceWidth,
+                    engine::kReferenceHeight));
+    ImageJob job;
+    const ImageCommands image = AddImageCommands(cli, job);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         r.exitCode = 0;
-        r.message = cli.help();
+        r.message = image.edges->parsed()   ? image.edges->help()
+                    : image.scale->parsed() ? image.scale->help()
+                    : image.image->parsed() ? image.image->help()
+                                            : cli.help();
         return r;
     } catch (const CLI::CallForVersion&) {
         r.exitCode = 0;
         r.message = VersionText() + "\n";
         return r;
+    } catch (const CLI::ValidationError& e) {
+        if (image.image->parsed()) return Refuse(r, "ballast image: ", e.what());
+        return Refuse(r, "ballast: ", std::string(e.what()) + " (run 'ballast --help' for the options)");
     } catch (const CLI::ParseError& e) {
-        return Refuse(
-            r, fmt::format("{} (run 'ballast --help' for the options)", engine::QuoteText(e.what(), 400)));
+        if (image.image->parsed())
+            return Refuse(r, "ballast image: ",
+                          std::string("expected 'edges' or 'scale' with their files: ") + kImageUsage);
+        return Refuse(r, "ballast: ", std::string(e.what()) + " (run 'ballast --help' for the options)");
     }
-    if (!frames.empty()) {
-        int n = 0;
-        if (!IsNumber(frames)) return Refuse(r, fmt::format("--frames: {} is not a number", Quoted(frames)));
-        if (!ParseWhole(frames, n) || n < 1 || n > kMaxFrames)
-            return Refuse(r, fmt::format("--frames: expected a whole number from 1 to {}, got {}", kMaxFrames,
-                                         Quoted(frames)));
-        o.frames = n;
+    if (image.image->parsed()) {
+        // The game's options would be ignored by the image tools: say so rather than drop them.
+        for (const CLI::Option* given : cli.get_options())
+            if (given->count() > 0)
+                return Refuse(r, "ballast image: ",
+                              given->get_name() + " is an option of the game, not of the image tools");
+        job.tool = image.scale->parsed() ? ImageJob::Tool::Scale : ImageJob::Tool::Edges;
+        r.image = job;
     }
-    if (!seed.empty()) {
-        std::uint64_t s = 0;
-        if (!IsNumber(seed)) return Refuse(r, fmt::format("--seed: {} is not a number", Quoted(seed)));
-        if (!ParseWhole(seed, s))
-            return Refuse(r, fmt::format("--seed: expected a whole number from 0 to {}, got {}",
-                                         std::numeric_limits<std::uint64_t>::max(), Quoted(seed)));
-        o.seed = s;
-    }
-    if (!screen.empty()) {
-        static const std::regex size(R"(([0-9]{1,5})x([0-9]{1,5}))");
-        std::smatch m;
-        if (!std::regex_match(screen, m, size) || std::stoi(m[1]) < 16 || std::stoi(m[2]) < 16 ||
-            std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192)
-            return Refuse(
-                r, fmt::format("--screen: expected WxH between 16x16 and 8192x8192, got {}", Quoted(screen)));
-        o.screenWidth = std::stoi(m[1]);
-        o.screenHeight = std::stoi(m[2]);
-    }
-    if (!o.screenshotPath.empty() && !o.screenshotPath.ends_with(".png"))
-        return Refuse(
-            r, fmt::format("--screenshot: the file name must end in .png, got {}", Quoted(o.screenshotPath)));
     return r;
 }
 

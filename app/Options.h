@@ -1,5 +1,5 @@
 #pragma once
-// The `ballast` command line.
+// The `ballast` command line: a run of the game, or `ballast image ...`.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,10 +23,20 @@ struct Options {
     bool mute = false;  // start with the sound effects muted
 };
 
+// `ballast image edges IN OUT` or `ballast image scale point|bilinear WxH IN OUT`.
+struct ImageJob {
+    enum class Tool { Edges, Scale };
+    Tool tool = Tool::Edges;
+    bool bilinear = false; // scale: bilinear, else point sampling
+    int width = 0, height = 0;
+    std::string in, out;
+};
+
 struct ParseResult {
     Options options;
-    int exitCode = -1;   // >= 0: stop with this code (help printed, or an error)
-    std::string message; // what to print (stderr for errors, stdout for help)
+    std::optional<ImageJob> image; // set: run this image tool instead of the game
+    int exitCode = -1;             // >= 0: stop with this code (help printed, or an error)
+    std::string message;           // what to print (stderr for errors, stdout for help)
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);

@@ -9,33 +9,65 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 namespace app {
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream s(line);
-    std::string w;
-    while (s >> w)
-        out.push_back(w);
-    return out;
+// The words of a line, split on blanks; only the first kMaxWords are kept, the
+// rest are counted (no command takes that many, so the line is refused).
+constexpr std::size_t kMaxWords = 7;
+struct Words {
+    std::string_view word[kMaxWords];
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::string_view operator[](std::size_t i) const { return word[i]; }
+};
+
+Words Split(std::string_view line) {
+    Words w;
+    std::size_t i = 0;
+    while (true) {
+        i = line.find_first_not_of(" \t\v\f\r", i);
+        if (i == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t\v\f\r", i), line.size());
+        if (w.count < kMaxWords) w.word[w.count] = line.substr(i, end - i);
+        ++w.count;
+        i = end;
+    }
+    return w;
 }
 
-bool ParseInt(const std::string& s, int& out) {
+bool ParseInt(std::string_view s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseFloat(const std::string& s, float& out) {
+bool ParseFloat(std::string_view s, float& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+// The pointers down at once, followed in the order the events are delivered.
+void CheckFingersDown(const std::vector<ReplayEvent>& events, const std::string& sourceName) {
+    std::unordered_set<int> down;
+    for (const ReplayEvent& e : events) {
+        if (e.kind == ReplayEvent::Kind::Up)
+            down.erase(e.id);
+        else if (e.kind != ReplayEvent::Kind::Send && down.insert(e.id).second &&
+                 down.size() > kMaxFingersDown)
+            throw ReplayError(fmt::format("{}:{}: more than {} pointers down at once in frame {}",
+                                          engine::QuoteText(sourceName), e.line, kMaxFingersDown, e.frame));
+    }
+}
+
 } // namespace
 
-std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName) {
+std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& sourceName, std::size_t lines) {
     std::vector<ReplayEvent> events;
+    events.reserve(lines);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -45,8 +77,7 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = raw.substr(0, raw.find('#'));
-        auto w = Words(line);
+        const Words w = Split(std::string_view(raw).substr(0, raw.find('#')));
         if (w.empty()) continue;
         ReplayEvent e;
         e.line = lineNo;
@@ -54,7 +85,7 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
         if (!ParseInt(w[0], e.frame) || e.frame < 1 || e.frame > kMaxFrames)
             fail(fmt::format("the frame must be a whole number from 1 to {}", kMaxFrames));
         if (w.size() < 2) fail("missing command after the frame (down, move, up or send)");
-        const std::string& cmd = w[1];
+        const std::string_view cmd = w[1];
         if (cmd == "down" || cmd == "move") {
             e.kind = cmd == "down" ? ReplayEvent::Kind::Down : ReplayEvent::Kind::Move;
             if (w.size() != 6) fail(fmt::format("'{}' takes: ID world|screen X Y", cmd));
@@ -69,8 +100,8 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
         } else if (cmd == "send") {
             e.kind = ReplayEvent::Kind::Send;
             if (w.size() != 4) fail("'send' takes: OBJECT METHOD");
-            e.object = w[2];
-            e.method = w[3];
+            e.object = std::string(w[2]);
+            e.method = std::string(w[3]);
         } else {
             fail(fmt::format("unknown command '{}' (expected down, move, up or send)",
                              engine::QuoteText(cmd)));
@@ -78,8 +109,10 @@ std::vector<ReplayEvent> ParseReplay(std::istream& in, const std::string& source
         events.push_back(std::move(e));
     }
     // Frames may come in any order in the file; within a frame, file order holds.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
+    const auto byFrame = [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; };
+    if (!std::is_sorted(events.begin(), events.end(), byFrame))
+        std::stable_sort(events.begin(), events.end(), byFrame);
+    CheckFingersDown(events, sourceName);
     return events;
 }
 
@@ -87,8 +120,9 @@ std::vector<ReplayEvent> LoadReplay(const std::string& path) {
     std::string text, why;
     if (!engine::ReadRegularFile(path, kMaxReplayBytes, text, why))
         throw ReplayError(fmt::format("the replay file '{}' {}", engine::QuoteText(path), why));
+    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
     std::istringstream in(std::move(text));
-    return ParseReplay(in, path);
+    return ParseReplay(in, path, lines);
 }
 
 } // namespace app

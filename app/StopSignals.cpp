@@ -2,16 +2,31 @@
 
 #include <csignal>
 #include <iterator>
+#include <unistd.h>
 
 namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_received = 0;
+volatile std::sig_atomic_t g_loading = 0;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kCount = std::size(kSignals);
 struct sigaction g_previous[kCount];
 
+// Only what is safe in a signal handler: a fixed line through write, then _exit.
+void EndWhileLoading(int signal) {
+    const char* line = signal == SIGTERM  ? "ballast: SIGTERM: stopped before the first frame\n"
+                       : signal == SIGINT ? "ballast: SIGINT: stopped before the first frame\n"
+                                          : "ballast: SIGHUP: stopped before the first frame\n";
+    std::size_t length = 0;
+    while (line[length] != '\0')
+        ++length;
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, length);
+    _exit(128 + signal);
+}
+
 extern "C" void OnStopSignal(int signal) {
+    if (g_loading) EndWhileLoading(signal);
     g_received = signal;
 }
 
@@ -19,6 +34,7 @@ extern "C" void OnStopSignal(int signal) {
 
 StopSignals::StopSignals() {
     g_received = 0;
+    g_loading = 0;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -31,8 +47,13 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+    g_loading = 0;
     for (std::size_t i = 0; i < kCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
+}
+
+void StopSignals::SetLoading(bool loading) {
+    g_loading = loading ? 1 : 0;
 }
 
 int StopSignals::Received() {

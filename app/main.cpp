@@ -5,11 +5,11 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (app::IsImageCommand(argc, argv)) return app::RunImageCommand(argc, argv, std::cout, std::cerr);
-    app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+    const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (parsed.exitCode >= 0) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return parsed.exitCode;
     }
+    if (parsed.image) return app::RunImageCommand(*parsed.image, std::cerr);
     return app::Run(parsed.options, std::cout, std::cerr);
 }

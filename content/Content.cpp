@@ -31,10 +31,15 @@ void RegisterScenes(engine::World& world) {
     if (ContentDir().empty()) throw ContentError(NoContentMessage(SearchedDirs()));
     // Check the data at start-up, so a bad file stops the program before any scene plays.
     LoadedStages();
-    world.RegisterScene("Title", BuildTitleScene);
-    world.RegisterScene("Result", BuildResultScene);
-    world.RegisterScene("Stage02", BuildStage02Scene);
-    world.RegisterScene("Sketch", BuildSketchScene);
+    for (const SceneEntry& scene : Scenes())
+        world.RegisterScene(scene.name, scene.build);
+}
+
+std::vector<SceneEntry> Scenes() {
+    return {{"Title", BuildTitleScene},
+            {"Result", BuildResultScene},
+            {"Stage02", BuildStage02Scene},
+            {"Sketch", BuildSketchScene}};
 }
 
 } // namespace content

@@ -5,8 +5,14 @@
 #include "engine/core/World.h"
 
 #include <string>
+#include <vector>
 
 namespace content {
+
+struct SceneEntry {
+    std::string name;
+    engine::SceneBuilder build;
+};
 
 // The content folder (stages.json, blocks.json); --content DIR replaces it.
 const std::string& ContentDir();
@@ -15,6 +21,8 @@ void SetContentDir(std::string dir);
 // Loads and checks the data files, then registers every scene of the game.
 // Throws ContentError on bad data.
 void RegisterScenes(engine::World& world);
+// Every scene of the game, by name, in the order they are registered.
+std::vector<SceneEntry> Scenes();
 
 // Scene builders, one per scene.
 void BuildTitleScene(engine::World& world);

@@ -27,7 +27,7 @@ target_link_options(ballast PRIVATE
   "SHELL:--shell-file ${shell}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  -sEXPORTED_FUNCTIONS=_main,_ballast_state_json,_ballast_frame_stats_json,_ballast_world_to_page
+  -sEXPORTED_FUNCTIONS=_main,_ballast_state_json,_ballast_frame_stats_json,_ballast_world_to_page,_ballast_send
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sENVIRONMENT=web
   -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small

@@ -2,6 +2,8 @@
 // Mapping between the window, its drawable pixels and the game's screen
 // coordinates (drawable pixels, origin bottom-left). Kept free of SDL so that
 // the arithmetic is tested on its own.
+#include "engine/core/ReferenceScreen.h"
+
 #include <glm/vec2.hpp>
 
 namespace engine {
@@ -15,6 +17,7 @@ glm::vec2 TouchToScreen(glm::vec2 normalised, glm::ivec2 drawableSize);
 
 // Size of a portrait window showing the reference screen as large as the
 // usable desktop area allows, never larger than the reference itself.
-glm::ivec2 FitPortraitWindow(glm::ivec2 usableDesktop, glm::ivec2 reference = {750, 1334});
+glm::ivec2 FitPortraitWindow(glm::ivec2 usableDesktop,
+                             glm::ivec2 reference = {kReferenceWidth, kReferenceHeight});
 
 } // namespace engine

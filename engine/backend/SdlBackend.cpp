@@ -5,10 +5,9 @@
 #include "engine/backend/SceneRenderer.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/Log.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
-#include "engine/sound/Sound.h"
 
 #include <SDL_image.h>
 #include <chrono>
@@ -21,7 +20,7 @@
 namespace engine {
 namespace {
 
-constexpr glm::ivec2 kReference{750, 1334};
+constexpr glm::ivec2 kReference{kReferenceWidth, kReferenceHeight};
 
 // SDL's drivers that open no window anyone can see.
 bool IsInvisibleDriver(std::string_view driver) {
@@ -37,6 +36,21 @@ struct Libraries {
         if (subsystems) SDL_QuitSubSystem(subsystems);
     }
 };
+
+Key KeyOf(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_F3:
+        return Key::F3;
+    case SDLK_m:
+        return Key::M;
+    default:
+        return Key::Other;
+    }
+}
 
 MouseButton ButtonOf(Uint8 b) {
     if (b == SDL_BUTTON_LEFT) return MouseButton::Left;
@@ -232,16 +246,8 @@ bool SdlBackend::PumpEvents(World& world) {
             m.quit = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) m.quit = true;
-            if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) m.input.SecondFingerKey(true, touch);
-            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat && onDebugKey) onDebugKey();
-            if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
-                Sound::ToggleMute();
-                Log::Info(Sound::Muted() ? "Sound: muted" : "Sound: on");
-            }
-            break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_SPACE) m.input.SecondFingerKey(false, touch);
+            if (onKey) onKey({KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -275,6 +281,10 @@ bool SdlBackend::PumpEvents(World& world) {
         }
     }
     return !m.quit;
+}
+
+void SdlBackend::HoldSecondFinger(bool down, World& world) {
+    if (ok()) impl_->input.SecondFingerKey(down, world.touch());
 }
 
 void SdlBackend::Render(World& world) {

@@ -12,9 +12,18 @@ class World;
 struct Texture;
 class Camera;
 
+// The keys the game gives a meaning to; every other key is Other.
+enum class Key { Escape, Space, F3, M, Other };
+
+struct KeyEvent {
+    Key key = Key::Other;
+    bool down = true;    // pressed, else released
+    bool repeat = false; // a held key's repetition
+};
+
 struct BackendOptions {
     bool headless = false;
-    int width = 0, height = 0; // 0: the 750 x 1334 reference, scaled to fit the desktop (portrait)
+    int width = 0, height = 0; // 0: the reference screen (ReferenceScreen.h), scaled to fit the desktop
     bool hidden = false;       // windowed: create the window hidden
 };
 
@@ -29,9 +38,11 @@ class SdlBackend {
     const std::string& error() const;
 
     // Window and input events become pointer events of the world's touch
-    // manager; keeps the world's screen size equal to the drawable size.
-    // Returns false once the player quits (Escape or closing the window).
+    // manager, keys go to onKey as they are; keeps the world's screen size
+    // equal to the drawable size. Returns false once the window is closed.
     bool PumpEvents(World& world);
+    // Holds the second finger down at the mouse, or lets it go (a key's finger).
+    void HoldSecondFinger(bool down, World& world);
     // Draws the world's cameras and canvases (install as world.onRender).
     void Render(World& world);
     // Draws one camera at once (install as world.onRenderCamera).
@@ -47,8 +58,8 @@ class SdlBackend {
 
     // Called with false when the window is minimised or hidden, true when shown again.
     std::function<void(bool shown)> onShownChanged;
-    // Called when the player presses the debug key (F3).
-    std::function<void()> onDebugKey;
+    // Called for every key pressed or released; what a key does is the app's choice.
+    std::function<void(const KeyEvent&)> onKey;
 
   private:
     struct Impl;

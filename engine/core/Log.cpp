@@ -14,7 +14,7 @@ Store& S() {
     static Store store;
     return store;
 }
-bool g_echo = false;
+std::optional<LogLevel> g_echoFrom; // no echo
 
 // Valid UTF-8 and bounded, whatever the caller passed on from outside. Each bad byte
 // grows into a 3-byte replacement, so the cleaned text is what gets cut; only the
@@ -60,7 +60,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.lines.pop_front();
         ++s.dropped;
     }
-    if (g_echo) {
+    if (g_echoFrom && level >= *g_echoFrom) {
         const std::string& kept = s.lines.back().text;
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(kept.size()), kept.data());
     }
@@ -77,7 +77,10 @@ void Log::Clear() {
     S().dropped = 0;
 }
 void Log::SetEcho(bool on) {
-    g_echo = on;
+    SetEchoFrom(on ? std::optional(LogLevel::Info) : std::nullopt);
+}
+void Log::SetEchoFrom(std::optional<LogLevel> lowest) {
+    g_echoFrom = lowest;
 }
 
 bool Log::Contains(std::string_view text) {

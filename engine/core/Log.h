@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,12 @@ class Log {
     // Lines written since start-up (or Clear) that are no longer kept.
     static std::uint64_t Dropped();
     static void Clear();
-    // Echo lines to stderr as they are written (the windowed game does).
+    // Echo lines to stderr as they are written (the windowed game does): every
+    // line, or none.
     static void SetEcho(bool on);
+    // Echo lines of `lowest` level and above; nullopt: none (the page echoes
+    // warnings and errors, information lines only when debugging).
+    static void SetEchoFrom(std::optional<LogLevel> lowest);
     static bool Contains(std::string_view text);
     static int Count(std::string_view text);
 };

@@ -49,8 +49,11 @@ const std::vector<Request>& Requests() {
 void SetMuted(bool muted) {
     S().muted = muted;
 }
-bool Muted() {
+bool muted() {
     return S().muted;
+}
+bool Muted() {
+    return muted();
 }
 void ToggleMute() {
     S().muted = !S().muted;

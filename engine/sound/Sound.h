@@ -30,7 +30,8 @@ inline constexpr std::size_t kMaxKept = 4096;
 const std::vector<Request>& Requests();
 
 void SetMuted(bool muted);
-bool Muted();
+bool muted();
+bool Muted(); // the same as muted()
 void ToggleMute();
 
 // The platform's player; empty: nothing is heard (headless runs, no device).

@@ -1,5 +1,6 @@
 #pragma once
 // A small world for tests: steps frames at 1/60 s, feeds pointers, captures log lines.
+#include "engine/ProcessState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -14,11 +15,11 @@ namespace engine::testing {
 
 class TestWorld {
   public:
+    // A fresh launch, as every run of the game starts, on the frame clock.
     explicit TestWorld(std::uint64_t seed = 1) {
-        Time::Reset();
-        Time::UseFrameClock(true);
-        Log::Clear();
-        Random::InitState(seed);
+        ProcessSettings fresh;
+        fresh.seed = seed;
+        ResetProcessState(fresh);
     }
     ~TestWorld() { Log::Clear(); }
 

@@ -46,6 +46,12 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--screenshot", "out.jpg"}, ".png"},
         {{"--screenshot", "a\nb.jpg"}, "got 'a\\nb.jpg'"}, // a newline in a value does not split the line
         {{"--unknown"}, "--unknown"},
+        {{"--dump-state", ""}, "--dump-state: the name is empty"}, // nothing written, silently, is refused
+        {{"--screenshot", ""}, "--screenshot: the name is empty"},
+        {{"--scene", ""}, "--scene: the name is empty"},
+        {{"--screen", "8193x100"}, "between 16x16 and 8192x8192"},
+        {{"--screen", "100x-5"}, "got '100x-5'"},
+        {{"--screen", "99999999999999999999x1"}, "got '99999999999999999999x1'"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
@@ -61,4 +67,40 @@ TEST(CommandLine, TheWidestSeedAndADashForStandardOutputAreTaken) {
     ASSERT_EQ(r.exitCode, -1) << r.message;
     EXPECT_EQ(*r.options.seed, 18446744073709551615u);
     EXPECT_EQ(r.options.dumpPath, "-");
+}
+
+TEST(CommandLine, HelpNamesEachValueInWordsAPlayerReads) {
+    const auto r = Parse({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* shown :
+         {"--frames N", "--seed S", "--scene NAME", "(default Title)", "--content DIR", "--replay FILE",
+          "--dump-state FILE|-", "--screenshot FILE.png", "--screen WxH", "image"})
+        EXPECT_NE(r.message.find(shown), std::string::npos) << shown << "\n" << r.message;
+    for (const char* typeName : {"TEXT", "=Title", ":DIR", ":FILE"})
+        EXPECT_EQ(r.message.find(typeName), std::string::npos) << typeName << "\n" << r.message;
+}
+
+TEST(CommandLine, TheImageToolsAreCommandsOfTheirOwn) {
+    auto r = Parse({"image", "scale", "bilinear", "16384x1", "in.png", "out.png"});
+    ASSERT_EQ(r.exitCode, -1) << r.message;
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->tool, app::ImageJob::Tool::Scale);
+    EXPECT_TRUE(r.image->bilinear);
+    EXPECT_EQ(r.image->width, 16384);
+    EXPECT_EQ(r.image->height, 1);
+    EXPECT_EQ(r.image->out, "out.png");
+    r = Parse({"image", "edges", "in.png", "out.png"});
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->tool, app::ImageJob::Tool::Edges);
+    EXPECT_EQ(r.image->in, "in.png");
+    // Each size keeps the limits of its meaning: a picture may be narrower than any screen.
+    EXPECT_EQ(Parse({"image", "scale", "point", "1x1", "a.png", "b.png"}).exitCode, -1);
+    EXPECT_EQ(Parse({"--screen", "1x1"}).exitCode, 2);
+    r = Parse({"image", "scale", "point", "16385x1", "a.png", "b.png"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message, "ballast image: WxH: each side must be 1 to 16384, got '16385x1'\n");
+    EXPECT_FALSE(Parse({"--headless"}).image);
+    r = Parse({"--headless", "image", "edges", "in.png", "out.png"}); // would be ignored
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message, "ballast image: --headless is an option of the game, not of the image tools\n");
 }

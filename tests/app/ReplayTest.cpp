@@ -75,3 +75,36 @@ TEST(Replay, TheLastFrameARunReachesIsTaken) {
     std::istringstream in("1000000000 up 0\n");
     EXPECT_EQ(ParseReplay(in, "r.txt").front().frame, 1000000000);
 }
+
+TEST(Replay, AtMostTwentyPointersAreDownAtOnce) {
+    std::string twenty;
+    for (int id = 0; id < 20; ++id)
+        twenty += "1 down " + std::to_string(id) + " screen 1 1\n";
+    struct Case {
+        std::string more;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"1 up 3\n1 down 20 screen 1 1\n", true},   // one up, another down
+        {"1 down 0 screen 2 2\n", true},            // a pointer down again is still one
+        {"2 down 20 screen 1 1\n", false},          // the 21st, a frame later
+        {"1 move 20 screen 1 1\n", false},          // a move puts a pointer down
+        {"1 down 20 screen 1 1\n1 up 20\n", false}, // down at once, if only briefly
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(twenty + c.more);
+        if (c.taken) {
+            EXPECT_NO_THROW(ParseReplay(in, "r.txt")) << c.more;
+            continue;
+        }
+        try {
+            ParseReplay(in, "fingers.replay");
+            ADD_FAILURE() << "accepted: " << c.more;
+        } catch (const ReplayError& e) {
+            EXPECT_NE(std::string(e.what()).find("fingers.replay:21: more than 20 pointers down at once"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}

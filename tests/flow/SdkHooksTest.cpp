@@ -42,8 +42,8 @@ TEST_F(FlowTest, OnIosEveryAnswerStartsTheAnalytics) {
                                   TrackingAnswer::Denied, TrackingAnswer::Authorized}) {
         SCOPED_TRACE(int(answer));
         FreshLaunch::Reset();
+        engine::testing::TestWorld world; // a fresh launch: settings come after it
         analytics::Configure(IosSettings());
-        engine::testing::TestWorld world;
         engine::Instantiate(content::GameManagerTemplate());
         world.Frame();
         EXPECT_TRUE(analytics::trackingRequestPending());

@@ -1,0 +1,476 @@
+#include "app/GameRun.h"
+
+#include "app/StateDump.h"
+#include "app/StopSignals.h"
+#include "content/Art.h"
+#include "content/DebugOverlay.h"
+#include "engine/ProcessState.h"
+#include "engine/backend/SdlAudio.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/ReferenceScreen.h"
+#include "engine/core/TextEscape.h"
+#include "engine/core/Time.h"
+#include "engine/input/TouchManager.h"
+#include "engine/render/Camera.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Social.h"
+#include "engine/sound/Sound.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <fmt/format.h>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Taken while the program loads, before main: the start of "time to first frame".
+const Clock::time_point g_processStart = Clock::now();
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kLongestRealFrame = 0.1; // a longer pause (a dragged window) counts as this
+
+// Delivers one replay event in the input step. World points go through the main
+// camera at delivery, as a finger's would.
+void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
+    engine::TouchManager& touch = world.touch();
+    if (e.kind == ReplayEvent::Kind::Send) {
+        if (!world.Send(e.object, e.method))
+            engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", e.line,
+                                             engine::QuoteText(e.object), engine::QuoteText(e.method)));
+        return;
+    }
+    glm::vec2 screen{e.x, e.y};
+    if (e.kind == ReplayEvent::Kind::Up) {
+        touch.Position(e.id, screen);
+        touch.Dispatch(engine::PointerPhase::Released, {{e.id, screen}});
+        return;
+    }
+    if (e.world) {
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const glm::vec3 s = cam->WorldToScreenPoint({e.x, e.y, 0});
+            screen = {s.x, s.y};
+        }
+    }
+    touch.Dispatch(e.kind == ReplayEvent::Kind::Down ? engine::PointerPhase::Pressed
+                                                     : engine::PointerPhase::Updated,
+                   {{e.id, screen}});
+}
+
+// Queues the replay events [begin, end) of one frame for its input step, in file
+// order, as one action: nothing is copied, whatever the number of lines.
+void QueueReplayFrame(engine::World& world, const std::vector<ReplayEvent>& replay, std::size_t begin,
+                      std::size_t end) {
+    world.touch().QueueAction([&world, &replay, begin, end] {
+        for (std::size_t i = begin; i < end; ++i)
+            DeliverReplayEvent(world, replay[i]);
+    });
+}
+
+// The dump as text. Text from outside (replay names, content ids) that is not
+// valid UTF-8 is written with replacement characters rather than stopping the dump.
+std::string DumpText(engine::World& world) {
+    return DumpState(world).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool WriteDump(engine::World& world, const std::string& path, std::ostream& out, std::ostream& err) {
+    const std::string text = DumpText(world);
+    if (path == "-") {
+        if (!(out << text << std::flush)) {
+            err << "ballast: --dump-state: cannot write the state dump to the standard output\n";
+            return false;
+        }
+        return true;
+    }
+    std::string why;
+    if (!engine::WriteFileAtomically(path, text, why)) {
+        err << "ballast: --dump-state: " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Output files are checked before the first frame, so that a long run does
+// not end in a file that cannot be written.
+bool CheckOutputs(const Options& options, std::ostream& err) {
+    std::string why;
+    if (!options.dumpPath.empty() && options.dumpPath != "-" &&
+        !engine::AtomicFile::CheckWritable(options.dumpPath, why)) {
+        err << "ballast: --dump-state: " << why << "\n";
+        return false;
+    }
+    if (!options.screenshotPath.empty() && !engine::AtomicFile::CheckWritable(options.screenshotPath, why)) {
+        err << "ballast: --screenshot: " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t SeedFromClock() {
+    return std::uint64_t(Clock::now().time_since_epoch().count());
+}
+
+std::string SceneList(const std::vector<content::SceneEntry>& scenes) {
+    std::string names;
+    for (const content::SceneEntry& s : scenes)
+        names += (names.empty() ? "" : ", ") + s.name;
+    return names;
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// BALLAST_FRAME_STATS=1 prints what a frame costs: for measuring, not for play.
+struct FrameStats {
+    bool on = std::getenv("BALLAST_FRAME_STATS") != nullptr;
+    double firstPresentMs = -1;
+    double cpuAtFrame2 = 0;
+    int framesMeasured = 0;
+    Clock::time_point lastPresent{};
+    double longestMs = 0; // between two presents after the first: a hitch shows here
+    int longestFrame = 0;
+    void Presented(int frame) {
+        if (!on) return;
+        const auto now = Clock::now();
+        if (firstPresentMs < 0)
+            firstPresentMs = std::chrono::duration<double, std::milli>(now - g_processStart).count();
+        if (frame == 1) {
+            cpuAtFrame2 = ThreadCpuSeconds(); // start-up and the first frame are not steady play
+        } else {
+            ++framesMeasured;
+            const double ms = std::chrono::duration<double, std::milli>(now - lastPresent).count();
+            if (ms > longestMs) longestMs = ms, longestFrame = frame;
+        }
+        lastPresent = now;
+    }
+    void Report(std::ostream& err) const {
+        if (!on) return;
+        const double perFrame =
+            framesMeasured > 0 ? (ThreadCpuSeconds() - cpuAtFrame2) * 1000.0 / framesMeasured : 0;
+        err << fmt::format(
+            "frame stats: first frame presented {:.1f} ms after start; main-thread CPU {:.3f} ms "
+            "per frame over {} frames; longest frame {:.1f} ms (frame {})\n",
+            firstPresentMs, perFrame, framesMeasured, longestMs, longestFrame);
+    }
+};
+
+} // namespace
+
+RunClock ClockFor(const Options& options, RunHost host) {
+    if (host == RunHost::Page) return RunClock::Real;
+    return options.headless || !options.replayPath.empty() ? RunClock::Frame : RunClock::Real;
+}
+
+struct GameRun::Impl {
+    GameRun& self;
+    Options options;
+    RunHost host;
+    std::ostream& out;
+    std::ostream& err;
+    RunHooks hooks;
+    RunClock clock = RunClock::Frame;
+    bool window = false; // a window or the page shows the game as it runs
+
+    std::optional<StopSignals> stopSignals;
+    std::vector<ReplayEvent> replay;
+    std::size_t nextReplayEvent = 0;
+    int frames = 0; // the last frame to run; 0: until the player quits
+    int frame = 0;  // the last frame begun
+    engine::World world;
+    std::unique_ptr<engine::SdlBackend> backend;
+    std::unique_ptr<engine::SdlAudio> audio;
+    // A window draws the pictures of later scenes on a worker while the title plays, so
+    // that the tap into the first stage does not freeze the game while they are drawn.
+    // Headless runs and the page draw them on first use.
+    std::jthread artWorker;
+    FrameStats stats;
+    Clock::time_point start{}, previous{};
+
+    bool started = false, over = false, quitAsked = false, stoppedEarly = false;
+    int code = kExitDone;
+    std::string failure;
+
+    Impl(GameRun& run, Options o, RunHost h, std::ostream& out, std::ostream& err, RunHooks hk)
+        : self(run), options(std::move(o)), host(h), out(out), err(err), hooks(std::move(hk)) {}
+    ~Impl() {
+        if (artWorker.joinable()) artWorker.request_stop();
+        engine::Sound::SetPlayer({}); // before the audio goes
+    }
+
+    int Refuse(int exitCode, const std::string& line) {
+        err << "ballast: " << line << "\n";
+        failure = line;
+        return exitCode;
+    }
+    void ResetProcess();
+    int Load();
+    int OpenBackend();
+    void OpenAudio();
+    void Fail(const std::string& what);
+    bool Step();
+};
+
+void GameRun::Impl::ResetProcess() {
+    engine::ProcessSettings s;
+    s.seed = options.seed.value_or(options.headless ? 1 : SeedFromClock());
+    s.frameClock = clock == RunClock::Frame;
+    // The page's console shows warnings and errors; information lines only when debugging.
+    if (host == RunHost::Page)
+        s.echoFrom = options.debug ? engine::LogLevel::Info : engine::LogLevel::Warning;
+    else if (!options.headless)
+        s.echoFrom = engine::LogLevel::Info;
+    s.muted = options.mute;
+    engine::ResetProcessState(s);
+    // The analytics stand-in writes progression events only when this setting names a file.
+    engine::sdk::AnalyticsSettings analytics;
+    if (const char* path = std::getenv("BALLAST_ANALYTICS_LOG")) analytics.progressionFile = path;
+    engine::sdk::Analytics::Configure(analytics);
+    if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
+    content::SetDebugOverlay(options.debug);
+}
+
+// The replay and the scenes: input that may be refused before the first frame.
+int GameRun::Impl::Load() {
+    if (!options.replayPath.empty()) {
+        try {
+            replay = LoadReplay(options.replayPath);
+        } catch (const ReplayError& e) {
+            return Refuse(kExitRefused, std::string("bad replay: ") + e.what());
+        }
+    }
+    std::vector<content::SceneEntry> scenes = hooks.scenes;
+    try {
+        if (scenes.empty()) {
+            content::RegisterScenes(world);
+            scenes = content::Scenes();
+        } else {
+            for (const content::SceneEntry& s : scenes)
+                world.RegisterScene(s.name, s.build);
+        }
+    } catch (const content::ContentError& e) {
+        return Refuse(kExitRefused, std::string("bad content: ") + e.what());
+    }
+    if (!world.HasScene(options.scene))
+        return Refuse(kExitRefused, fmt::format("--scene: no scene named '{}' (scenes: {})",
+                                                engine::QuoteText(options.scene), SceneList(scenes)));
+    return -1;
+}
+
+int GameRun::Impl::OpenBackend() {
+    world.screenWidth = options.screenWidth > 0 ? options.screenWidth : engine::kReferenceWidth;
+    world.screenHeight = options.screenHeight > 0 ? options.screenHeight : engine::kReferenceHeight;
+    if (!window && options.screenshotPath.empty()) return -1; // nothing to draw
+    engine::BackendOptions bo;
+    bo.headless = !window;
+    bo.width = options.screenWidth;
+    bo.height = options.screenHeight;
+    backend = std::make_unique<engine::SdlBackend>(bo);
+    if (!backend->ok()) return Refuse(kExitFailed, backend->error());
+    if (window) world.onRender = [this](engine::World& w) { backend->Render(w); };
+    // Cameras that scene code renders by hand draw in every frame, so their targets hold
+    // the picture when the last frame is shot.
+    world.onRenderCamera = [this](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
+    // A hidden window stops game time through the social service's hide callback.
+    backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
+    backend->onKey = [this](const engine::KeyEvent& key) {
+        if (const GameAction action = ActionFor(key); action != GameAction::None) self.Apply(action);
+    };
+    return -1;
+}
+
+// Sound only where someone listens: headless runs record what is asked and open no device.
+void GameRun::Impl::OpenAudio() {
+    if (!window) return;
+    if (hooks.prepareAudio) {
+        if (const std::string why = hooks.prepareAudio(); !why.empty()) {
+            engine::Log::Warning(fmt::format("Sound: no audio device ({}); the game plays silent", why));
+            return;
+        }
+    }
+    audio = std::make_unique<engine::SdlAudio>();
+    if (audio->ok()) engine::Sound::SetPlayer([this](engine::Sound::Effect e) { audio->Play(e); });
+}
+
+void GameRun::Impl::Fail(const std::string& what) {
+    failure = fmt::format("the game stopped at frame {}: {}", engine::Time::frameCount(), what);
+    err << "ballast: " << failure << "\n";
+    code = kExitFailed;
+    over = true;
+}
+
+GameRun::GameRun(Options options, RunHost host, std::ostream& out, std::ostream& err, RunHooks hooks)
+    : impl_(std::make_unique<Impl>(*this, std::move(options), host, out, err, std::move(hooks))) {}
+
+GameRun::~GameRun() = default;
+
+int GameRun::Start() {
+    Impl& m = *impl_;
+    m.clock = ClockFor(m.options, m.host);
+    m.window = m.host == RunHost::Page || !m.options.headless;
+    if (m.host == RunHost::Desktop) {
+        if (!CheckOutputs(m.options, m.err)) return kExitRefused;
+        m.stopSignals.emplace();
+        StopSignals::SetLoading(true); // a stop now ends the program: there is nothing to finish
+    }
+    m.ResetProcess();
+    int code = m.Load();
+    if (code < 0) code = m.OpenBackend();
+    if (m.host == RunHost::Desktop) {
+        StopSignals::SetLoading(false);
+        if (const int signal = StopSignals::Received(); signal != 0 && code < 0)
+            code = m.Refuse(128 + signal,
+                            fmt::format("{}: stopped before the first frame", StopSignals::Name(signal)));
+    }
+    if (code >= 0) {
+        m.over = true;
+        return code;
+    }
+    m.OpenAudio();
+    if (m.window && m.host == RunHost::Desktop)
+        m.artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
+    const int lastReplayFrame = m.replay.empty() ? 1 : m.replay.back().frame;
+    m.frames = m.options.frames.value_or(m.options.headless ? lastReplayFrame : 0);
+    m.world.LoadSceneAsync(m.options.scene);
+    m.start = m.previous = Clock::now();
+    m.started = true;
+    return -1;
+}
+
+// The frame in its order; the world's own steps (scene load to removals) run in World::Step.
+bool GameRun::Impl::Step() {
+    if (const int signal = StopSignals::Received(); signal != 0 && host == RunHost::Desktop) {
+        err << fmt::format("ballast: {}: stopped after frame {}\n", StopSignals::Name(signal), frame);
+        stoppedEarly = true;
+        return false;
+    }
+    if (quitAsked) return false;
+    ++frame;
+    if (backend && window && !backend->PumpEvents(world)) return false; // the window was closed
+    // A headless run draws only its last frame.
+    if (backend && !window && frame == frames)
+        world.onRender = [this](engine::World& w) { backend->Render(w); };
+    const std::size_t firstReplayEvent = nextReplayEvent;
+    while (nextReplayEvent < replay.size() && replay[nextReplayEvent].frame == frame)
+        ++nextReplayEvent;
+    if (nextReplayEvent > firstReplayEvent)
+        QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent);
+    const auto now = Clock::now();
+    double dt = kFrameSeconds, real = frame * kFrameSeconds;
+    if (clock == RunClock::Real) {
+        dt = frame == 1 ? kFrameSeconds
+                        : std::min(std::chrono::duration<double>(now - previous).count(), kLongestRealFrame);
+        real = std::chrono::duration<double>(now - start).count();
+    }
+    previous = now;
+    world.Step(dt, real);
+    if (backend && window) {
+        backend->Present();
+        stats.Presented(frame);
+        if (host == RunHost::Desktop)
+            backend->PaceFrame(engine::Time::targetFrameRate()); // the page: the browser
+    }
+    return frames == 0 || frame < frames;
+}
+
+bool GameRun::Frame() {
+    Impl& m = *impl_;
+    if (!m.started || m.over) return false;
+    try {
+        if (!m.Step()) m.over = true;
+    } catch (const std::exception& e) {
+        m.Fail(e.what());
+    } catch (...) {
+        m.Fail("an unknown error");
+    }
+    return !m.over;
+}
+
+int GameRun::Finish() {
+    Impl& m = *impl_;
+    if (!m.started) return m.code;
+    m.stats.Report(m.err);
+    if (m.host == RunHost::Page) return m.code;
+    if (m.backend && !m.options.screenshotPath.empty()) {
+        // A headless run stopped early, or by a failure, draws where it stopped.
+        if (!m.window && (m.stoppedEarly || m.code != kExitDone) && engine::Time::frameCount() > 0) {
+            try {
+                m.backend->Render(m.world);
+            } catch (const std::exception& e) {
+                m.err << "ballast: --screenshot: cannot draw the last frame: " << e.what() << "\n";
+            }
+        }
+        std::string why;
+        if (!m.backend->SaveScreenshot(m.options.screenshotPath, why)) {
+            m.err << "ballast: --screenshot: " << why << "\n";
+            m.code = kExitFailed;
+        }
+    }
+    if (!m.options.dumpPath.empty() && !WriteDump(m.world, m.options.dumpPath, m.out, m.err))
+        m.code = kExitFailed;
+    return m.code;
+}
+
+int GameRun::Play() {
+    if (const int code = Start(); code >= 0) return code;
+    while (Frame()) {
+    }
+    return Finish();
+}
+
+void GameRun::Send(const std::string& object, const std::string& method) {
+    engine::World& world = impl_->world;
+    world.touch().QueueAction([&world, object, method] {
+        if (!world.Send(object, method))
+            engine::Log::Warning(fmt::format("no active object '{}' exposes '{}'", engine::QuoteText(object),
+                                             engine::QuoteText(method)));
+    });
+}
+
+void GameRun::Apply(GameAction action) {
+    Impl& m = *impl_;
+    switch (action) {
+    case GameAction::ToggleMute:
+        engine::Sound::SetMuted(!engine::Sound::muted());
+        engine::Log::Info(engine::Sound::muted() ? "Sound: muted" : "Sound: on");
+        break;
+    case GameAction::ToggleDeveloperOverlay:
+        content::ToggleDebugOverlay();
+        break;
+    case GameAction::SecondFingerDown:
+    case GameAction::SecondFingerUp:
+        if (m.backend) m.backend->HoldSecondFinger(action == GameAction::SecondFingerDown, m.world);
+        break;
+    case GameAction::Pause:
+        // Decided in the input step, where the pause panel's owner is known to be active or not.
+        m.world.touch().QueueAction([&m] {
+            if (!m.world.Send("*", "OnClickPause") && m.host == RunHost::Desktop) m.quitAsked = true;
+        });
+        break;
+    case GameAction::None:
+        break;
+    }
+}
+
+void GameRun::PumpEvents() {
+    if (impl_->backend && impl_->window) impl_->backend->PumpEvents(impl_->world);
+}
+
+engine::World& GameRun::world() {
+    return impl_->world;
+}
+
+const std::string& GameRun::failure() const {
+    return impl_->failure;
+}
+
+} // namespace app

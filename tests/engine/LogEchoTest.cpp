@@ -1,0 +1,35 @@
+// What the log echoes to stderr: nothing, everything, or from a level up (the page's console).
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using engine::Log;
+using engine::LogLevel;
+
+TEST(LogEcho, EchoesTheLinesFromItsLevelUp) {
+    struct Case {
+        std::optional<LogLevel> from;
+        std::string echoed;
+    };
+    const Case cases[] = {
+        {std::nullopt, ""},
+        {LogLevel::Info, "[info] i\n[warning] w\n[error] e\n"},
+        {LogLevel::Warning, "[warning] w\n[error] e\n"},
+        {LogLevel::Error, "[error] e\n"},
+    };
+    for (const Case& c : cases) {
+        Log::SetEchoFrom(c.from);
+        ::testing::internal::CaptureStderr();
+        Log::Info("i");
+        Log::Warning("w");
+        Log::Error("e");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.echoed);
+    }
+    Log::SetEcho(false);
+    Log::Clear();
+}
+
+} // namespace
