@@ -25,7 +25,7 @@ void SketchControl::Start() {
 
 engine::Routine SketchControl::StartupRoutine() {
     co_await WaitForGameManager(m_gmr);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
 }
 
 void SketchControl::OnClickBack() {

@@ -68,7 +68,7 @@ void StageControl::BuildBoard() {
 engine::Routine StageControl::StageSetUp() {
     co_await WaitForGameManager(m_gmr);
     SetSystemPause(true);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
 
     const std::int32_t s = ParamInt(GameManager::STAGE_NUMBER);
     const bool indexed = s >= 0 && std::size_t(s) < m_StageData.size();
