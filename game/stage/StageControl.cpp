@@ -7,6 +7,7 @@
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ManagerHandshake.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/blockbase.h"
 
 #include <fmt/format.h>
@@ -106,14 +107,9 @@ engine::Routine StageControl::StageSetUp() {
     co_await engine::NextFrame{};
 }
 
-engine::Routine StageControl::WaitFrameEnds(int count) {
-    for (int i = 0; i < count; ++i)
-        co_await engine::EndOfFrame{};
-}
-
 void StageControl::Update() {
     if (!m_Init) return;
-    if (!m_TimeUpFlag) {
+    if (!m_TimeUpFlag && !StageTimeStands()) {
         checkAllEndBlock();
         if (!m_TimeUpFlag && !m_AllEndFlag) updateTime();
     }

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/StageControl.h"
 #include "lib/util/NodeExtensions.h"
 
@@ -89,7 +90,7 @@ char16_t blockbase::WeightCharacter() const {
 }
 
 void blockbase::Update() {
-    if (m_Mode == eBlockJobMode::eMODE_FREEDOWN) checkMoveControl();
+    if (m_Mode == eBlockJobMode::eMODE_FREEDOWN && !StageTimeStands()) checkMoveControl();
     ApplyDrawOrder();
     ApplyScale();
     ApplyDepth();

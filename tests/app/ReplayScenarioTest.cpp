@@ -82,10 +82,11 @@ TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsIn
     EXPECT_EQ(Points(result), 10) << "the line was paid once";
     const json shown = Play(replay, 378);
     EXPECT_EQ(shown["texts"]["StageText"], "STAGE 1");
-    // What a player hears, by frame: each pick, each landing, the line, the result.
+    // What a player hears, by frame: each pick, each landing, the line, the
+    // all-placed message, the result.
     const json heard = json::parse(R"([{"frame": 30, "effect": "pick"}, {"frame": 64, "effect": "land"},
         {"frame": 70, "effect": "pick"}, {"frame": 104, "effect": "land"}, {"frame": 104, "effect": "line"},
-        {"frame": 376, "effect": "result"}])");
+        {"frame": 105, "effect": "allplaced"}, {"frame": 376, "effect": "result"}])");
     EXPECT_EQ(shown["sounds"], heard);
     EXPECT_FALSE(HasLogLine(shown, "Sound: muted"))
         << "headless runs open no audio device and say nothing of it";
