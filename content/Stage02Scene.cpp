@@ -157,8 +157,8 @@ void BuildPausePanel(World& w, GameObjectRef canvas, StagePause& pause) {
     ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr,
               26);
     engine::UIText& reason =
-        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {600, 110}, "PAUSED",
-                 {.fontSize = 56, .color = kHeadline, .bold = true, .outline = true});
+        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {620, 110}, "PAUSED",
+                 {.fontSize = 40, .color = kHeadline, .bold = true, .outline = true});
     engine::UIButton& resume =
         Button(w, cover.gameObjectRef(), "ResumeButton", {0, 60}, "RESUME", target, "OnClickResume");
     Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");

@@ -145,6 +145,9 @@ class StageControl : public engine::Component {
     float m_WarningSeconds = 10;
     engine::Color m_WarningColor = engine::Color::RGBA8(255, 110, 90);
     engine::Color m_ClockColor{};
+    // With GameDatas::m_FingerTray each block's spawn root is the best of this
+    // many draws: the one whose waiting cells overlap the blocks spawned before least.
+    std::int32_t m_SpreadTries = 8;
 
     // --- engine-driven steps ------------------------------------------------
     void Awake() override;
@@ -193,6 +196,8 @@ class StageControl : public engine::Component {
 
     engine::Routine StageSetUp();
     void BornPanel();
+    glm::vec2 DrawBornPoint() const;
+    glm::vec2 SpreadBornPoint(const blockbase& block, glm::vec2 first) const;
 
     // The owners (other than setindex) of the cells one row above (dy = 1) or
     // below (dy = -1) the block's cells, each once; a cell whose neighbour is
