@@ -165,7 +165,9 @@ TEST(StageEnd, TheLineMessageFollowsTheCountOfFullRows) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(sw.stage->m_lineMesg[std::size_t(i)]->activeSelf(), i == c.shown)
                 << c.fullRows << " rows";
-        if (c.shown >= 0) EXPECT_EQ(sw.stage->m_lineMesgText[std::size_t(c.shown)]->text, c.text);
+        if (c.shown >= 0) {
+            EXPECT_EQ(sw.stage->m_lineMesgText[std::size_t(c.shown)]->text, c.text);
+        }
         sw.tw.Frame(120);
         for (auto& m : sw.stage->m_lineMesg)
             EXPECT_FALSE(m->activeSelf());
