@@ -12,6 +12,7 @@
 #include "game/stage/StageControl.h"
 #include "game/stage/blockbase.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,24 @@ TEST_F(PausedStage, APressOnThePauseButtonPicksNoBlockUnderIt) {
     tw.Frame();
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(block.m_Mode, eBlockJobMode::eMODE_STOP);
+}
+
+TEST(StagePause, ThePausedWallClockNeitherEndsTheStageNorCostsTheTimeBonus) {
+    stagetest::StageWorld sw{{stagetest::Stage({stagetest::BlockTemplate("A", {{0, 0}})}, 1, 0)}};
+    auto& pause = sw.stage->gameObject().AddComponent<StagePause>();
+    pause.m_StageControl = sw.stage;
+    sw.StartPlay();
+    pause.OnClickPause();
+    // The last block comes to rest while the stage stands still: no end yet.
+    sw.Block(0).m_Mode = eBlockJobMode::eMODE_FREEDOWN;
+    sw.Block(0).m_Stoping = true;
+    sw.Block(0).m_Vector = {0, 0, 0};
+    sw.tw.Frame(10);
+    EXPECT_FALSE(sw.stage->m_AllEndFlag);
+    // Five minutes away, far past the one-minute limit on the wall clock.
+    engine::Time::AdvanceWallClock(engine::TimeSpan(0, 5, 0));
+    pause.OnClickResume();
+    sw.tw.Frame();
+    ASSERT_TRUE(sw.stage->m_AllEndFlag);
+    EXPECT_EQ(sw.Param(GameManager::CLEAR_TIME_PERS), 80) << "the time spent paused is not counted";
 }
