@@ -51,6 +51,9 @@ json DumpStage(engine::World& world) {
                 const glm::vec3 cp = c->transform().position();
                 cells.push_back({cp.x, cp.y});
             }
+        json drawnCells = json::array();
+        for (const engine::Rect& r : b->DrawnCells())
+            drawnCells.push_back({r.xMin(), r.yMin(), r.xMax(), r.yMax()});
         blocks.push_back({{"entry", b->m_EntryIndex},
                           {"mode", ToString(b->m_Mode)},
                           {"stoping", b->m_Stoping},
@@ -59,7 +62,8 @@ json DumpStage(engine::World& world) {
                           {"sort", b->m_SortNumber},
                           {"weight", b->m_Weight},
                           {"upper", b->m_UpperWeightResult},
-                          {"cells", std::move(cells)}});
+                          {"cells", std::move(cells)},
+                          {"drawnCells", std::move(drawnCells)}});
     }
     s["blocks"] = std::move(blocks);
     s["lineLock"] = stage->m_LineLock;

@@ -209,6 +209,47 @@ Texture Button() {
     return t;
 }
 
+// A round button of the button's colours, for an icon drawn over it.
+void RoundButton(Texture& t) {
+    paint::RoundedRect(t, {0, 0}, {128, 128}, 36, {Hex(0xC9621A), Hex(0xE07B28)});
+    paint::RoundedRect(t, {4, 8}, {124, 126}, 32, {Hex(0xFF9A3C), Hex(0xFFC06A)});
+    paint::RoundedRect(t, {16, 70}, {112, 118}, 20, {Color{1, 1, 1, 0.05f}, Color{1, 1, 1, 0.35f}});
+}
+
+// The speaker: a cone with sound waves, or crossed out when the sound is off.
+Texture Speaker(const std::string& name, bool on) {
+    Texture t = Canvas(name, 128, 128);
+    RoundButton(t);
+    paint::Polygon(t, {{30, 52}, {46, 52}, {66, 34}, {66, 94}, {46, 76}, {30, 76}},
+                   paint::Gradient::Flat(kInk));
+    if (on) {
+        paint::Arc(t, {62, 64}, 18, -50, 50, 7, kInk);
+        paint::Arc(t, {62, 64}, 32, -50, 50, 7, kInk);
+    } else {
+        paint::Line(t, {78, 50}, {102, 78}, 8, kInk);
+        paint::Line(t, {78, 78}, {102, 50}, 8, kInk);
+    }
+    return t;
+}
+
+// The Sketch scene's mark of a star hit: a gold burst round a bright star.
+Texture StarBurst() {
+    Texture t = Canvas("star_burst", 200, 200);
+    const vec2 c{100, 100};
+    paint::Disc(t, c, 96, Color{1, 0.9f, 0.4f, 0.45f}, Color{1, 0.9f, 0.4f, 0});
+    paint::Ring(t, c, 80, 6, kGold);
+    paint::Polygon(t, paint::StarPoints(c, 60, 26), {kGold, Hex(0xFFF6C8)});
+    return t;
+}
+
+Texture PauseIcon() {
+    Texture t = Canvas("pause_button", 128, 128);
+    RoundButton(t);
+    paint::RoundedRect(t, {40, 34}, {56, 94}, 4, paint::Gradient::Flat(kInk));
+    paint::RoundedRect(t, {72, 34}, {88, 94}, 4, paint::Gradient::Flat(kInk));
+    return t;
+}
+
 // Medals: bronze, silver, gold, each with a ribbon and one to three stars.
 Texture Rank(const std::string& name, int rank) {
     static const Color metals[3][2] = {
@@ -311,6 +352,10 @@ std::optional<Texture> Draw(const std::string& name) {
         {"line_flash", LineFlash},
         {"panel", Panel},
         {"button", Button},
+        {"speaker_on", [] { return Speaker("speaker_on", true); }},
+        {"speaker_off", [] { return Speaker("speaker_off", false); }},
+        {"pause_button", PauseIcon},
+        {"star_burst", StarBurst},
         {"rank_0", [] { return Rank("rank_0", 0); }},
         {"rank_1", [] { return Rank("rank_1", 1); }},
         {"rank_2", [] { return Rank("rank_2", 2); }},
@@ -359,7 +404,8 @@ std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
 void DrawAllArt(std::stop_token stop) {
     static const char* const kInOrderOfUse[] = {
         "1_frame",      "2_frame",    "3_frame",    "4_frame",     "5_frame",    "panel",
-        "button",       "white", // title
+        "button",       "white",      "speaker_on", "speaker_off", // title
+        "pause_button",                                            // stage
         "board",        "board_cell", "spawn_area", "spawn_panel", "free_area",  "line_flash",
         "select_frame", "warning",    "danger",     "rotate_hint", "tutorial_0", "tutorial_1", // stage
         "rank_0",       "rank_1",     "rank_2",                                                // result

@@ -17,6 +17,8 @@
 //   "free_area"       free-area marker, a plain wash (100x100, stretched)
 //   "line_flash"      the line effect's flash (1000x200)
 //   "panel" (256x256), "button" (256x96): UI panel and button backgrounds, stretched
+//   "speaker_on", "speaker_off", "pause_button": round icon buttons (128x128)
+//   "star_burst"      the Sketch scene's mark of a star hit (200x200)
 //   "rank_0".."rank_2" the result scene's rank medals, bronze, silver, gold (300x300)
 //   "tutorial_0"      how to drag a block onto the board (600x400)
 //   "tutorial_1"      how to turn a held block with a second finger (600x400)

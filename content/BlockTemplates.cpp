@@ -18,6 +18,7 @@ namespace {
 // Sorting orders within one block; the block's rank adds the hundreds.
 constexpr int kOrderBase = 1;
 constexpr int kOrderSelectBody = 2;
+constexpr int kOrderOutline = 2; // shown only while waiting, when the highlight is not
 constexpr int kOrderSelect = 3;
 constexpr int kOrderMarker = 4;
 constexpr int kOrderHint = 5;
@@ -82,6 +83,29 @@ engine::GameObject& BuildOutline(engine::World& w, const std::string& name, engi
         upright.upright.push_back(cell.ref());
     }
     return outline;
+}
+
+// The waiting outline: a bar along every cell side that no other cell of the
+// block shares. It turns and scales with the look.
+void BuildWaitingOutline(engine::World& w, engine::GameObjectRef look, const BlockData& data,
+                         glm::vec2 center, blockbase& block) {
+    constexpr float kThickness = 0.14f;
+    const engine::Color ink = engine::Color::RGBA8(14, 18, 36, 235);
+    engine::GameObject& outline = w.CreateObject("WaitingOutline", look);
+    auto has = [&data](glm::ivec2 c) {
+        return std::find(data.cells.begin(), data.cells.end(), c) != data.cells.end();
+    };
+    const glm::ivec2 sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (glm::ivec2 cell : data.cells)
+        for (glm::ivec2 side : sides) {
+            if (has(cell + side)) continue;
+            const glm::vec2 middle = glm::vec2(cell) + glm::vec2(0.5f) - center;
+            engine::GameObject& bar = w.CreateObject("Edge", outline.ref());
+            bar.transform().localPosition = {middle + glm::vec2(side) * (0.5f - kThickness / 2), 0};
+            auto& r = AddSprite(bar, "white", kOrderOutline, ink, block);
+            r.drawSize = side.x != 0 ? glm::vec2(kThickness, 1) : glm::vec2(1, kThickness);
+        }
+    block.m_WaitingOutline = outline.ref();
 }
 
 // "item_stop" holds the block still; "item_damage" shakes and flashes it and
@@ -156,6 +180,7 @@ engine::GameObject& BuildBlock(engine::World& w, const BlockData& data) {
             AddSprite(*node, data.weight + "_frame", kOrderSelectBody, data.color, block);
     AddSprite(select, data.weight + "_frame", kOrderSelectBody, data.color, block);
     block.m_SelectFrame = select.ref();
+    BuildWaitingOutline(w, look.ref(), data, center, block);
     const glm::vec2 middleFromCenter = bounds.middle() - center;
     engine::GameObject& warning = w.CreateObject("Warning", look.ref());
     warning.transform().localPosition = {middleFromCenter, 0};

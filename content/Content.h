@@ -3,6 +3,9 @@
 // stage and block data are read from.
 #include "content/ContentError.h"
 #include "engine/core/World.h"
+#include "engine/render/UI.h"
+
+#include <glm/vec2.hpp>
 
 #include <string>
 #include <vector>
@@ -31,6 +34,9 @@ void BuildStage02Scene(engine::World& world);
 void BuildSketchScene(engine::World& world);
 // The title's small button into the Sketch scene (put it over the title's tap area).
 void AddSketchButton(engine::World& world, engine::GameObjectRef canvas);
+
+// The speaker button (mute and unmute) at a canvas position; it takes its own tap.
+engine::UIButton& AddSpeakerButton(engine::World& world, engine::GameObjectRef canvas, glm::vec2 pos);
 
 // The persistent game manager's template (with its UI: mask, fps label, debug windows).
 const engine::Template& GameManagerTemplate();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/ManagerHandshake.h"
 
 namespace content {
@@ -25,11 +26,26 @@ void SketchControl::Start() {
 
 engine::Routine SketchControl::StartupRoutine() {
     co_await WaitForGameManager(m_gmr);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
 }
 
 void SketchControl::OnClickBack() {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeRequestNextStage("Title");
+}
+
+void StarHitMark::Awake() {
+    if (m_Mark) m_Mark->SetActive(false);
+}
+
+void StarHitMark::Update() {
+    if (m_Left <= 0) return;
+    if (--m_Left == 0 && m_Mark) m_Mark->SetActive(false);
+}
+
+void StarHitMark::OnTriggerEnter(engine::Collider3D&) {
+    engine::Sound::Play(engine::Sound::Effect::Star);
+    m_Left = m_ShowFrames;
+    if (m_Mark) m_Mark->SetActive(true);
 }
 
 void PenLamp::Update() {

@@ -43,4 +43,20 @@ class PenLamp : public engine::Component {
     void Update() override;
 };
 
+// The star's answer to the pin: a burst mark for a moment and a sound, beside
+// the log line that the star's own trigger writes.
+class StarHitMark : public engine::Component {
+  public:
+    engine::GameObjectRef m_Mark;
+    int m_ShowFrames = 45;
+
+    const char* TypeName() const override { return "StarHitMark"; }
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider3D& other) override;
+
+  private:
+    int m_Left = 0;
+};
+
 } // namespace content

@@ -89,6 +89,14 @@ RayTouchControl& BuildPinAndStar(World& w) {
     trigger.size = {0.7f, 0.7f, 0.6f}; // in front of the paper, within the pin's reach
     trigger.isTrigger = true;
     star.gameObject().AddComponent<test>();
+    engine::GameObject& mark = w.CreateObject("StarMark", star.gameObjectRef());
+    mark.layer = engine::kIgnoreRaycastLayer;
+    auto& burst = mark.AddComponent<engine::SpriteRenderer>();
+    burst.sprite = ArtSprite("star_burst");
+    burst.drawSize = {1.6f, 1.6f};
+    burst.sortingOrder = 9; // behind the star, round it
+    star.gameObject().AddComponent<StarHitMark>().m_Mark = mark.ref();
+    mark.SetActive(false);
 
     engine::SpriteRenderer& pin = Sprite(w, "Pin", kPaperCentre, ArtSprite("sketch_pin"), 30);
     pin.gameObject().layer = engine::kIgnoreRaycastLayer;

@@ -17,6 +17,7 @@
 #include "game/stage/LineControl.h"
 #include "game/stage/MovingPoint.h"
 #include "game/stage/StageControl.h"
+#include "game/stage/StagePause.h"
 
 #include <string>
 
@@ -140,6 +141,35 @@ GameObjectRef Message(World& w, GameObjectRef canvas, std::string name, std::str
     return card.gameObjectRef();
 }
 
+engine::Ref<engine::UIText> TextOf(const GameObjectRef& message) {
+    return engine::Ref<engine::UIText>(message ? message->GetComponentInChildren<engine::UIText>() : nullptr);
+}
+
+// The pause panel over everything: a dim cover that takes every touch, and a
+// card with the reason and the RESUME, RETRY and TITLE buttons.
+void BuildPausePanel(World& w, GameObjectRef canvas, StagePause& pause) {
+    const GameObjectRef target = pause.gameObjectRef();
+    engine::UIImage& cover =
+        ui::Image(w, canvas, "PausePanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 190));
+    cover.gameObject().AddComponent<engine::UIButton>().interactable = false; // nothing under it is touched
+    constexpr glm::vec2 size{640, 600};
+    ui::Image(w, cover.gameObjectRef(), "PauseCard", {0, 0}, size,
+              Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
+    ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr,
+              26);
+    engine::UIText& reason =
+        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {620, 110}, "PAUSED",
+                 {.fontSize = 40, .color = kHeadline, .bold = true, .outline = true});
+    engine::UIButton& resume =
+        Button(w, cover.gameObjectRef(), "ResumeButton", {0, 60}, "RESUME", target, "OnClickResume");
+    Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");
+    Button(w, cover.gameObjectRef(), "PauseTitleButton", {0, -200}, "TITLE", target, "OnClickPauseTitle");
+    pause.m_PausePanel = cover.gameObjectRef();
+    pause.m_ResumeButton = resume.gameObjectRef();
+    pause.m_ReasonText = engine::Ref<engine::UIText>(&reason);
+    cover.gameObject().SetActive(false);
+}
+
 } // namespace
 
 void BuildStage02Scene(World& w) {
@@ -164,7 +194,7 @@ void BuildStage02Scene(World& w) {
     // Status strip over the spawn area: stage name and score.
     const float topY = CanvasY(18.35f); // over the tray
     engine::UIText& status =
-        ui::Text(w, canvas, "StatusStageText", {-140, topY}, {320, 70}, "STAGE 1",
+        ui::Text(w, canvas, "StatusStageText", {-10, topY}, {320, 70}, "STAGE 1",
                  {.fontSize = 44, .color = kSubtle, .align = TextAlign::Left, .bold = true});
     engine::UIText& point =
         ui::Text(w, canvas, "PointText", {200, topY}, {320, 70}, "$0",
@@ -181,9 +211,10 @@ void BuildStage02Scene(World& w) {
 
     // End and time-up messages (the controller hides them when it is created).
     const GameObjectRef allIn = Message(w, canvas, "AllInMesg", "ALL PLACED!", kHeadline);
-    const GameObjectRef line20 = Message(w, canvas, "LineMesg20", "LINES +20", kText);
-    const GameObjectRef line60 = Message(w, canvas, "LineMesg60", "GREAT! +60", kText);
-    const GameObjectRef line100 = Message(w, canvas, "LineMesg100", "PERFECT! +100", kHeadline);
+    // The line messages name the full rows; the controller writes the number in.
+    const GameObjectRef line20 = Message(w, canvas, "LineMesg20", "4 LINES!", kText);
+    const GameObjectRef line60 = Message(w, canvas, "LineMesg60", "GREAT! 8 LINES", kText);
+    const GameObjectRef line100 = Message(w, canvas, "LineMesg100", "PERFECT! 12 LINES", kHeadline);
     // Time up: the banner, and under it the two buttons that appear a moment later.
     const GameObjectRef timeUp = Message(w, canvas, "TimeUpMesg", "TIME UP!", kAlert);
     GameObject& timeUpButton = w.CreateObject("TimeUpButton", canvas);
@@ -215,6 +246,21 @@ void BuildStage02Scene(World& w) {
     ui::TapArea(w, panel.gameObjectRef(), target, "TouchStartPanel");
     panel.gameObject().SetActive(false);
 
+    // Over the start panel, at the top left: pause, then the pause panel over
+    // everything, then the speaker over that, so it works in the panel too.
+    const float buttonY = CanvasY(18.45f);
+    auto& pause = controller.AddComponent<StagePause>();
+    pause.m_StageControl = engine::Ref<StageControl>(&stage);
+    engine::UIButton& pauseButton =
+        ui::IconButton(w, canvas, "PauseButton", {-225, buttonY}, ArtSprite("pause_button"));
+    pauseButton.onClickMessages.push_back({target, "OnClickPause"});
+    BuildPausePanel(w, canvas, pause);
+    engine::UIButton& speaker = AddSpeakerButton(w, canvas, {-320, buttonY});
+    pause.m_OwnButtons = {
+        engine::Ref<engine::UIRect>(pauseButton.gameObject().GetComponent<engine::UIRect>()),
+        engine::Ref<engine::UIRect>(speaker.gameObject().GetComponent<engine::UIRect>())};
+    stage.m_StagePause = engine::Ref<StagePause>(&pause);
+
     stage.m_GameManagerTemplate = GameManagerTemplate();
     stage.m_StageData = LoadedStages();
     stage.m_MainCamera = engine::Ref<engine::Camera>(&camera);
@@ -235,6 +281,9 @@ void BuildStage02Scene(World& w) {
     stage.m_StageTutorial = {ArtSprite("tutorial_0"), ArtSprite("tutorial_1")};
     stage.m_AllInBugMesg = allIn;
     stage.m_lineMesg = {line20, line60, line100};
+    stage.m_lineMesgText = {TextOf(line20), TextOf(line60), TextOf(line100)};
+    stage.m_lineMesgFormat = {"{0} LINES!", "GREAT! {0} LINES", "PERFECT! {0} LINES"};
+    stage.m_WarningColor = kAlert;
     stage.m_TimeProgressBar = bar.gameObjectRef();
     stage.m_ProgressText = engine::Ref<engine::UIText>(&clock);
     stage.m_TimeUpMesg = timeUp;

@@ -17,6 +17,7 @@ std::vector<GameDatas> BuildStages(const StageFiles& files) {
         stage.name = entry.id;
         stage.m_Stage_Minute = entry.minute;
         stage.m_Stage_Second = entry.second;
+        stage.m_FingerTray = entry.fingerTray;
         for (const std::string& id : entry.blocks)
             stage.m_Block.push_back(templates.at(id));
         stages.push_back(std::move(stage));

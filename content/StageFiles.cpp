@@ -269,6 +269,11 @@ std::vector<StageEntry> ParseStages(const std::string& text, const std::string& 
                 place.Fail(field, "names the block " + Describe(id) + ", which blocks.json does not define");
             stage.blocks.push_back(id.get<std::string>());
         }
+        if (auto tray = entry.find("fingerTray"); tray != entry.end()) {
+            if (!tray->is_boolean())
+                place.Fail("fingerTray", "must be true or false, found " + Describe(*tray));
+            stage.fingerTray = tray->get<bool>();
+        }
         stages.push_back(std::move(stage));
     }
     return stages;

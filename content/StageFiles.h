@@ -43,6 +43,9 @@ struct StageEntry {
     std::int32_t minute = 0;
     std::int32_t second = 0;
     std::vector<std::string> blocks; // block ids in spawn order
+    // "fingerTray": spawn points spread out over the tray and waiting blocks
+    // picked a little beyond their small cells. Off: the plain single draw.
+    bool fingerTray = false;
 };
 
 struct StageFiles {

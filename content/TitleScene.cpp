@@ -79,6 +79,7 @@ void BuildTitleScene(World& w) {
     // Last, so that it sits over everything else.
     ui::TapArea(w, canvas, controller.ref(), "OnClickScreen");
     AddSketchButton(w, canvas);
+    AddSpeakerButton(w, canvas, {-315, 605});
 }
 
 } // namespace content

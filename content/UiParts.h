@@ -90,6 +90,16 @@ inline engine::UIButton& TapArea(engine::World& w, engine::GameObjectRef parent,
     return button;
 }
 
+// A finger-sized round button showing one picture: 88 of the 750 canvas units
+// across, which is 44 CSS pixels on a phone 390 pixels wide.
+inline constexpr glm::vec2 kIconButtonSize{88, 88};
+inline engine::UIButton& IconButton(engine::World& w, engine::GameObjectRef parent, std::string name,
+                                    glm::vec2 pos, std::shared_ptr<engine::Sprite> sprite) {
+    engine::UIImage& img =
+        Image(w, parent, std::move(name), pos, kIconButtonSize, engine::Color{}, std::move(sprite));
+    return img.gameObject().AddComponent<engine::UIButton>();
+}
+
 // A slow fade in and out of a text's alpha, for "tap" prompts.
 inline void Pulse(engine::GameObject& textObject, float seconds = 1.6f) {
     auto& anim = textObject.AddComponent<engine::Animator>();

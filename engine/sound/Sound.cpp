@@ -31,6 +31,12 @@ const char* EffectName(Effect effect) {
         return "timeup";
     case Effect::Result:
         return "result";
+    case Effect::Button:
+        return "button";
+    case Effect::AllPlaced:
+        return "allplaced";
+    case Effect::Star:
+        return "star";
     }
     return "unknown";
 }

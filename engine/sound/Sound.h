@@ -10,10 +10,11 @@
 
 namespace engine::Sound {
 
-enum class Effect : std::uint8_t { Pick, Turn, Land, Line, Damage, TimeUp, Result };
-inline constexpr int kEffectCount = 7;
+enum class Effect : std::uint8_t { Pick, Turn, Land, Line, Damage, TimeUp, Result, Button, AllPlaced, Star };
+inline constexpr int kEffectCount = 10;
 
-// "pick", "turn", "land", "line", "damage", "timeup", "result".
+// "pick", "turn", "land", "line", "damage", "timeup", "result", "button",
+// "allplaced", "star".
 const char* EffectName(Effect effect);
 
 struct Request {

@@ -70,6 +70,12 @@ std::vector<Tone> Score(Effect effect) {
                 {659, 659, 0.1f, Wave::Triangle, 0.5f},
                 {784, 784, 0.1f, Wave::Triangle, 0.5f},
                 {1047, 1047, 0.35f, Wave::Triangle, 0.5f}};
+    case Effect::Button: // a short soft click
+        return {{1400, 1100, 0.03f, Wave::Triangle, 0.35f}};
+    case Effect::AllPlaced:
+        return {{659, 659, 0.08f, Wave::Triangle, 0.5f}, {988, 988, 0.22f, Wave::Triangle, 0.5f}};
+    case Effect::Star: // a bright rising sparkle
+        return {{1319, 1319, 0.05f, Wave::Sine, 0.45f}, {1760, 2093, 0.12f, Wave::Sine, 0.45f}};
     }
     return {};
 }

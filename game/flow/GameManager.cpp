@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/TouchManager.h"
 #include "engine/sdk/Social.h"
 #include "game/flow/DebugLog.h"
 
@@ -252,4 +253,16 @@ void GameManager::InitCallback() {
 
 void GameManager::OnHideGame(bool isGameShown) {
     engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+    if (!engine::World::exists()) return;
+    engine::World& world = engine::World::current();
+    if (isGameShown) {
+        // An open pause panel keeps the stage still after the game is shown again.
+        world.Send("*", "KeepPauseTime");
+    } else {
+        // A stage hidden in mid-play comes back paused, its panel open; the
+        // panel opens in the input step, like a press of Escape.
+        world.touch().QueueAction([] {
+            if (engine::World::exists()) engine::World::current().Send("*", "OnClickPause");
+        });
+    }
 }

@@ -24,3 +24,7 @@ engine::Routine WaitForGameManager(engine::Ref<GameManager>& gmr) {
         if (gmr) co_return;
     }
 }
+
+void LogNowScene(const std::string& sceneName) {
+    engine::Log::Info("NowScene is [" + sceneName + "}");
+}

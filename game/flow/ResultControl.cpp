@@ -44,7 +44,7 @@ int ResultControl::RankIndex(std::int64_t total) {
 
 engine::Routine ResultControl::StartupRoutine() {
     co_await WaitForGameManager(m_gmr);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
     ShowResult();
     co_await engine::NextFrame{};
 }

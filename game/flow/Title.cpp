@@ -17,7 +17,7 @@ void Title::Start() {
 
 engine::Routine Title::StartupRoutine() {
     co_await WaitForGameManager(m_gmr);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
     co_await engine::NextFrame{};
 }
 

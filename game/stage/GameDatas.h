@@ -12,4 +12,7 @@ struct GameDatas {
     std::vector<engine::Template> m_Block; // each template's root carries a blockbase
     std::int32_t m_Stage_Minute = 0;
     std::int32_t m_Stage_Second = 0;
+    // Spawn roots spread over the spawn area and waiting blocks picked by a
+    // fingertip-sized area around their small cells.
+    bool m_FingerTray = false;
 };

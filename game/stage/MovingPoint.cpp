@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ void MovingPoint::Start() {
 }
 
 void MovingPoint::Update() {
-    if (!UpdateF) return;
+    if (!UpdateF || StageTimeStands()) return;
     m_NowFrame += 1;
     if (m_NowFrame < m_MaxFrame) {
         const glm::vec3 o = m_PathOrigin;

@@ -7,8 +7,10 @@
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ManagerHandshake.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/blockbase.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 StageControl::StageControl() {
@@ -68,7 +70,7 @@ void StageControl::BuildBoard() {
 engine::Routine StageControl::StageSetUp() {
     co_await WaitForGameManager(m_gmr);
     SetSystemPause(true);
-    engine::Log::Info("NowScene is [" + m_gmr->m_SceneName + "}");
+    LogNowScene(m_gmr->m_SceneName);
 
     const std::int32_t s = ParamInt(GameManager::STAGE_NUMBER);
     const bool indexed = s >= 0 && std::size_t(s) < m_StageData.size();
@@ -106,14 +108,9 @@ engine::Routine StageControl::StageSetUp() {
     co_await engine::NextFrame{};
 }
 
-engine::Routine StageControl::WaitFrameEnds(int count) {
-    for (int i = 0; i < count; ++i)
-        co_await engine::EndOfFrame{};
-}
-
 void StageControl::Update() {
     if (!m_Init) return;
-    if (!m_TimeUpFlag) {
+    if (!m_TimeUpFlag && !StageTimeStands()) {
         checkAllEndBlock();
         if (!m_TimeUpFlag && !m_AllEndFlag) updateTime();
     }
@@ -133,10 +130,7 @@ void StageControl::BornPanel() {
     }
     engine::GameObjectRef copy = engine::Instantiate(tmpl);
 
-    float x = 0;
-    for (int i = 0; i < 20; ++i)
-        x = engine::Random::Range(m_BornArea.xMin(), m_BornArea.xMax());
-    const float y = engine::Random::Range(m_BornArea.yMin(), m_BornArea.yMax());
+    glm::vec2 at = DrawBornPoint();
 
     blockbase* b = copy ? copy->GetComponent<blockbase>() : nullptr;
     if (!b) {
@@ -145,7 +139,8 @@ void StageControl::BornPanel() {
         if (copy) engine::Destroy(copy);
         return;
     }
-    copy->transform().SetPosition({x, y, 0}); // a copy made without a parent is at the scene root
+    if (m_NowStageData.m_FingerTray) at = SpreadBornPoint(*b, at);
+    copy->transform().SetPosition({at, 0}); // a copy made without a parent is at the scene root
     b->m_StageControl = engine::Ref<StageControl>(this);
     b->m_TargetIndex = 0;
     b->m_MoveCounter = 0;
@@ -154,6 +149,51 @@ void StageControl::BornPanel() {
     b->alignXYpos();
     m_BornObjects.push_back(tObjectRecord{copy, engine::Ref<blockbase>(b), 0});
     m_SortIndexTable.push_back(b->m_EntryIndex);
+}
+
+glm::vec2 StageControl::DrawBornPoint() const {
+    float x = 0;
+    for (int i = 0; i < 20; ++i)
+        x = engine::Random::Range(m_BornArea.xMin(), m_BornArea.xMax());
+    const float y = engine::Random::Range(m_BornArea.yMin(), m_BornArea.yMax());
+    return {x, y};
+}
+
+namespace {
+float OverlapArea(const std::vector<engine::Rect>& a, const std::vector<engine::Rect>& b) {
+    float area = 0;
+    for (const engine::Rect& p : a)
+        for (const engine::Rect& q : b) {
+            const float w = std::min(p.xMax(), q.xMax()) - std::max(p.xMin(), q.xMin());
+            const float h = std::min(p.yMax(), q.yMax()) - std::max(p.yMin(), q.yMin());
+            if (w > 0 && h > 0) area += w * h;
+        }
+    return area;
+}
+} // namespace
+
+glm::vec2 StageControl::SpreadBornPoint(const blockbase& block, glm::vec2 first) const {
+    std::vector<engine::Rect> spawned;
+    for (const tObjectRecord& rec : m_BornObjects)
+        if (const blockbase* other = rec.m_Scr.get()) {
+            const auto cells = other->WaitingCellsAt(glm::vec2(other->transform().position()));
+            spawned.insert(spawned.end(), cells.begin(), cells.end());
+        }
+    // Each candidate snapped as the block will snap; the first of equals wins.
+    auto snapped = [](glm::vec2 p) {
+        return glm::vec2(blockbase::alignPosX(p.x), blockbase::alignPosY(p.y));
+    };
+    glm::vec2 best = snapped(first);
+    float bestOverlap = OverlapArea(block.WaitingCellsAt(best), spawned);
+    for (std::int32_t i = 1; i < m_SpreadTries; ++i) {
+        const glm::vec2 candidate = snapped(DrawBornPoint());
+        const float overlap = OverlapArea(block.WaitingCellsAt(candidate), spawned);
+        if (overlap < bestOverlap) {
+            best = candidate;
+            bestOverlap = overlap;
+        }
+    }
+    return best;
 }
 
 // --- the game manager's table and flags ---------------------------------------

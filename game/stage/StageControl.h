@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/input/TouchManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Color.h"
 #include "game/stage/GameDatas.h"
 #include "game/stage/tHitCheck.h"
 
@@ -30,6 +31,7 @@
 
 class blockbase;
 class GameManager;
+class StagePause;
 
 namespace engine {
 class UIText;
@@ -133,6 +135,20 @@ class StageControl : public engine::Component {
     engine::TimeSpan m_Timer{};
     bool m_TimeUpFlag = false;
 
+    // --- additions of this game ----------------------------------------------
+    // The pause panel's owner; a touch it takes is not for a block.
+    engine::Ref<StagePause> m_StagePause;
+    // Each line message's text and its format, {0} being the number of full rows.
+    std::vector<engine::Ref<engine::UIText>> m_lineMesgText;
+    std::vector<std::string> m_lineMesgFormat;
+    // The clock turns this colour and pulses when this little time is left.
+    float m_WarningSeconds = 10;
+    engine::Color m_WarningColor = engine::Color::RGBA8(255, 110, 90);
+    engine::Color m_ClockColor{};
+    // With GameDatas::m_FingerTray each block's spawn root is the best of this
+    // many draws: the one whose waiting cells overlap the blocks spawned before least.
+    std::int32_t m_SpreadTries = 8;
+
     // --- engine-driven steps ------------------------------------------------
     void Awake() override;
     void OnEnable() override;
@@ -179,9 +195,9 @@ class StageControl : public engine::Component {
     };
 
     engine::Routine StageSetUp();
-    // Message and button timing is counted in frame ends.
-    static engine::Routine WaitFrameEnds(int count);
     void BornPanel();
+    glm::vec2 DrawBornPoint() const;
+    glm::vec2 SpreadBornPoint(const blockbase& block, glm::vec2 first) const;
 
     // The owners (other than setindex) of the cells one row above (dy = 1) or
     // below (dy = -1) the block's cells, each once; a cell whose neighbour is
@@ -208,9 +224,10 @@ class StageControl : public engine::Component {
 
     engine::Routine StartMessage();
     void checkAllEndBlock();
-    engine::Routine AllEndWait(std::int32_t cret);
+    engine::Routine AllEndWait(std::int32_t cret, std::int32_t cline);
     engine::Routine ClearMessage();
-    engine::Routine LineMessage(std::int32_t cret);
+    engine::Routine LineMessage(std::int32_t cret, std::int32_t cline);
+    void ShowClock(engine::TimeSpan left);
 
     // The integer stored under a key of the game manager's table (0 when absent).
     std::int32_t ParamInt(const std::string& key) const;

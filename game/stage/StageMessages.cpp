@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/UI.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/blockbase.h"
 
 #include <algorithm>
@@ -93,13 +95,13 @@ void StageControl::checkAllEndBlock() {
     const std::int32_t cret = GameManager::CalcLinePoint(cline);
     SetSystemPause(true);
     m_AllEndFlag = true;
-    StartCoroutine(AllEndWait(cret));
+    StartCoroutine(AllEndWait(cret, cline));
 }
 
-engine::Routine StageControl::AllEndWait(std::int32_t cret) {
+engine::Routine StageControl::AllEndWait(std::int32_t cret, std::int32_t cline) {
     engine::RoutineHandle clear = StartCoroutine(ClearMessage());
     co_await clear;
-    engine::RoutineHandle line = StartCoroutine(LineMessage(cret));
+    engine::RoutineHandle line = StartCoroutine(LineMessage(cret, cline));
     co_await line;
     AdvanceStageNumber();
     RequestScene("Result");
@@ -107,18 +109,24 @@ engine::Routine StageControl::AllEndWait(std::int32_t cret) {
 
 engine::Routine StageControl::ClearMessage() {
     if (m_AllInBugMesg) m_AllInBugMesg->SetActive(true);
-    co_await WaitFrameEnds(120);
+    engine::Sound::Play(engine::Sound::Effect::AllPlaced);
+    co_await WaitStageFrameEnds(120);
     if (m_AllInBugMesg) m_AllInBugMesg->SetActive(false);
-    co_await WaitFrameEnds(15);
+    co_await WaitStageFrameEnds(15);
 }
 
-engine::Routine StageControl::LineMessage(std::int32_t cret) {
+engine::Routine StageControl::LineMessage(std::int32_t cret, std::int32_t cline) {
     const int shown = cret == 100 ? 2 : cret == 60 ? 1 : cret == 20 ? 0 : -1;
     // A scene with fewer messages shows none for the missing ones.
-    if (shown >= 0 && std::size_t(shown) < m_lineMesg.size() && m_lineMesg[std::size_t(shown)])
-        m_lineMesg[std::size_t(shown)]->SetActive(true);
-    co_await WaitFrameEnds(120);
+    if (shown >= 0 && std::size_t(shown) < m_lineMesg.size() && m_lineMesg[std::size_t(shown)]) {
+        const std::size_t i = std::size_t(shown);
+        // The message names the rows; the points are the result's to show.
+        if (i < m_lineMesgText.size() && i < m_lineMesgFormat.size() && m_lineMesgText[i])
+            m_lineMesgText[i]->text = StageTitle(m_lineMesgFormat[i], cline);
+        m_lineMesg[i]->SetActive(true);
+    }
+    co_await WaitStageFrameEnds(120);
     for (auto& mesg : m_lineMesg)
         if (mesg) mesg->SetActive(false);
-    co_await WaitFrameEnds(15);
+    co_await WaitStageFrameEnds(15);
 }

@@ -6,6 +6,10 @@
 #include "engine/render/UI.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 constexpr const char* kTimeFormat = "mm\\.ss";
@@ -16,7 +20,8 @@ void StageControl::TimerStart() {
     m_frameCount = 0;
     m_Timer = engine::TimeSpan(0, m_NowStageData.m_Stage_Minute, m_NowStageData.m_Stage_Second);
     if (m_TimeProgressBar) m_TimeProgressBar->transform().localScale = {1, 1, 1};
-    if (m_ProgressText) m_ProgressText->text = m_Timer.ToString(kTimeFormat);
+    if (m_ProgressText) m_ClockColor = m_ProgressText->color;
+    ShowClock(m_Timer);
     if (m_TimeUpButton) m_TimeUpButton->SetActive(false);
     if (m_TimeUpMesg) m_TimeUpMesg->SetActive(false);
 }
@@ -39,19 +44,33 @@ void StageControl::updateTime() {
     const double total = m_Timer.TotalSeconds();
     const float share = total > 0 ? float(left.TotalSeconds() / total) : 0.0f;
     if (m_TimeProgressBar) m_TimeProgressBar->transform().localScale = {share, 1, 1};
-    if (m_ProgressText) m_ProgressText->text = left.ToString(kTimeFormat);
+    ShowClock(left);
+}
+
+void StageControl::ShowClock(engine::TimeSpan left) {
+    engine::UIText* clock = m_ProgressText.get();
+    if (!clock) return;
+    clock->text = left.ToString(kTimeFormat);
+    // The last seconds: a warning colour and a beat once per stage second.
+    const bool warn = m_TimeUpFlag || left.TotalSeconds() <= double(m_WarningSeconds);
+    clock->color = warn ? m_WarningColor : m_ClockColor;
+    const float beat =
+        warn && !m_TimeUpFlag ? std::abs(std::sin(std::numbers::pi_v<float> * m_frameCount)) : 0;
+    clock->transform().localScale = {1 + 0.18f * beat, 1 + 0.18f * beat, 1};
 }
 
 engine::Routine StageControl::TimeUpButtonWait() {
-    co_await WaitFrameEnds(180);
+    co_await WaitStageFrameEnds(180);
     if (m_TimeUpButton) m_TimeUpButton->SetActive(true);
 }
 
 void StageControl::OnClickRetry() {
+    engine::Sound::Play(engine::Sound::Effect::Button);
     RequestScene("Stage02");
 }
 
 void StageControl::OnClickNextStage() {
+    engine::Sound::Play(engine::Sound::Effect::Button);
     AdvanceStageNumber();
     RequestScene("Stage02");
 }

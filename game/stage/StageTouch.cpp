@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "game/stage/StageClock.h"
+#include "game/stage/StagePause.h"
 #include "game/stage/blockbase.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ glm::vec2 StageControl::ScreenToWorld(glm::vec2 screen) const {
 }
 
 void StageControl::OnPointersPressed(const engine::PointerEventArgs& e) {
-    if (m_LineLock || m_AllEndFlag || m_TimeUpFlag) return;
+    if (m_LineLock || m_AllEndFlag || m_TimeUpFlag || StageTimeStands()) return;
     if (m_TouchID != -1) {
         // Every further finger asks the held block for a quarter turn.
         for (const engine::Pointer& p : e.pointers)
@@ -25,6 +27,7 @@ void StageControl::OnPointersPressed(const engine::PointerEventArgs& e) {
     }
     if (e.pointers.size() != 1) return;
     const engine::Pointer& pointer = e.pointers.front();
+    if (m_StagePause && m_StagePause->TakesTouch(pointer.position)) return;
     const glm::vec2 p = ScreenToWorld(pointer.position);
 
     // While a block falls, only that block may be picked.
@@ -56,6 +59,8 @@ void StageControl::OnPointersPressed(const engine::PointerEventArgs& e) {
 }
 
 void StageControl::OnPointersUpdated(const engine::PointerEventArgs& e) {
+    // A held block stays where the pause found it; its finger may still lift.
+    if (StageTimeStands()) return;
     for (const engine::Pointer& p : e.pointers)
         if (p.id == m_TouchID && getscr) getscr->TouchMoveUpdate(ScreenToWorld(p.position));
 }

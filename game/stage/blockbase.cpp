@@ -3,10 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/StageControl.h"
 #include "lib/util/NodeExtensions.h"
 
@@ -89,7 +91,10 @@ char16_t blockbase::WeightCharacter() const {
 }
 
 void blockbase::Update() {
-    if (m_Mode == eBlockJobMode::eMODE_FREEDOWN) checkMoveControl();
+    if (m_Mode == eBlockJobMode::eMODE_FREEDOWN && !StageTimeStands()) checkMoveControl();
+    SyncPickArea();
+    const bool waiting = m_Mode == eBlockJobMode::eMODE_STOP;
+    if (m_WaitingOutline && m_WaitingOutline->activeSelf() != waiting) m_WaitingOutline->SetActive(waiting);
     ApplyDrawOrder();
     ApplyScale();
     ApplyDepth();
@@ -109,6 +114,39 @@ void blockbase::ApplyDepth() {
     glm::vec3 pos = transform().position();
     pos.z = float(m_SortNumber * 10);
     transform().SetPosition(pos);
+}
+
+void blockbase::SyncPickArea() {
+    auto* collider = m_PickNode ? m_PickNode->GetComponent<engine::Collider2D>() : nullptr;
+    if (!collider) return;
+    const bool grown =
+        m_Mode == eBlockJobMode::eMODE_STOP && m_StageControl && m_StageControl->m_NowStageData.m_FingerTray;
+    const float side = 1 + (grown ? 2 * kWaitingPickGrowth : 0);
+    for (engine::Box2& box : collider->boxes)
+        box.size = {side, side};
+}
+
+std::vector<engine::Rect> blockbase::CellsAround(glm::vec2 pivot, float scale) const {
+    std::vector<engine::Rect> cells;
+    if (!m_Center) return cells;
+    const glm::vec2 center(m_Center->transform().position());
+    for (const engine::GameObjectRef& node : VaroLib::NodeExtensions::GetChildren(*m_Center)) {
+        if (node->tag != "BlockHit") continue;
+        const glm::vec2 at = pivot + (glm::vec2(node->transform().position()) - center) * scale;
+        cells.push_back(engine::Rect{at.x - scale / 2, at.y - scale / 2, scale, scale});
+    }
+    return cells;
+}
+
+std::vector<engine::Rect> blockbase::DrawnCells() const {
+    if (!m_Center) return {};
+    return CellsAround(glm::vec2(m_Center->transform().position()), m_Scale.x);
+}
+
+std::vector<engine::Rect> blockbase::WaitingCellsAt(glm::vec2 root) const {
+    if (!m_Center) return {};
+    const glm::vec2 pivot = root + glm::vec2(m_Center->transform().position() - transform().position());
+    return CellsAround(pivot, m_StartVec.x);
 }
 
 void blockbase::SetShown(const engine::GameObjectRef& node, bool shown) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Refs.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Camera.h"
 #include "game/stage/eBlockJobMode.h"
 #include "game/stage/tHitCheck.h"
 
@@ -73,6 +74,9 @@ class blockbase : public engine::Component {
     // Template: the pick collider's node (a direct child of the root). Its
     // boxes are laid out around m_Center, so it takes m_Center's turn.
     engine::GameObjectRef m_PickNode;
+    // Template: a dark line round the block's outer edges, shown while it waits,
+    // so that two touching blocks of one colour read as two.
+    engine::GameObjectRef m_WaitingOutline;
 
     // --- engine-driven steps ------------------------------------------------
     void Awake() override;
@@ -99,6 +103,15 @@ class blockbase : public engine::Component {
     void TouchMoveEnd();
     void TouchRotate();
 
+    // The cells as drawn now (x, y of the lower-left corner, width, height in
+    // world units): the cell nodes at the look's present scale about m_Center.
+    std::vector<engine::Rect> DrawnCells() const;
+    // The cells as they would be drawn waiting (at m_StartVec) with the root at `root`.
+    std::vector<engine::Rect> WaitingCellsAt(glm::vec2 root) const;
+    // The pick area grows by half a drawn cell on every side while the block
+    // waits in a stage that asks for it (GameDatas::m_FingerTray).
+    static constexpr float kWaitingPickGrowth = 0.5f;
+
     // Whether a scale animation is running (tests and state dumps read it).
     bool scaleUpRunning() const;
     bool scaleDownRunning() const;
@@ -115,6 +128,8 @@ class blockbase : public engine::Component {
     // Shows or hides a template node that may be missing.
     static void SetShown(const engine::GameObjectRef& node, bool shown);
     void SyncPickNode();
+    void SyncPickArea();
+    std::vector<engine::Rect> CellsAround(glm::vec2 pivot, float scale) const;
     void MoveRoot(glm::vec3 by);
     bool RotateTutorialShown() const;
     void SetRotateTutorialFlag();

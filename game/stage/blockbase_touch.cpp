@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
+#include "game/stage/StageClock.h"
 #include "game/stage/StageControl.h"
 
 #include <algorithm>
@@ -204,6 +205,8 @@ engine::Routine blockbase::ScaleDownJob() {
 
 engine::Routine blockbase::ScaleUpDownJob(float addsub) {
     for (;;) {
+        while (StageTimeStands())
+            co_await engine::EndOfFrame{};
         const float t = std::clamp(m_ScaleCount, 0.0f, 1.0f);
         m_Scale = m_StartVec + (m_EndVec - m_StartVec) * t;
         m_ScaleCount += addsub;

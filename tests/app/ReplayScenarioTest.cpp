@@ -53,6 +53,17 @@ TEST_F(StageReplay, DroppedBlockFallsAFifthOfACellPerFrameAndRestsOnRowZero) {
         EXPECT_EQ(cell[1], 0.5);
     const json& row0 = rest["stage"]["board"][0];
     EXPECT_EQ(std::count(row0.begin(), row0.end(), 0), 5) << row0.dump();
+    // The cells as drawn: small round the pivot while waiting, whole cells on the board.
+    for (const auto& [dump, side] : {std::pair{&spawn, 0.4f}, std::pair{&rest, 1.0f}}) {
+        const json& drawn = Block(*dump, 0)["drawnCells"];
+        ASSERT_EQ(drawn.size(), Block(*dump, 0)["cells"].size());
+        for (const json& r : drawn) {
+            EXPECT_NEAR(float(r[2]) - float(r[0]), side, 1e-4f);
+            EXPECT_NEAR(float(r[3]) - float(r[1]), side, 1e-4f);
+        }
+    }
+    EXPECT_EQ(Block(rest, 0)["drawnCells"][0], json::parse("[0.0, 0.0, 1.0, 1.0]"))
+        << "at rest the drawn cells are the board cells";
 }
 
 TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsInResult) {
@@ -82,10 +93,11 @@ TEST_F(StageReplay, CompletedRowPaysTenOnceThroughAFlyingLabelThenTheStageEndsIn
     EXPECT_EQ(Points(result), 10) << "the line was paid once";
     const json shown = Play(replay, 378);
     EXPECT_EQ(shown["texts"]["StageText"], "STAGE 1");
-    // What a player hears, by frame: each pick, each landing, the line, the result.
+    // What a player hears, by frame: each pick, each landing, the line, the
+    // all-placed message, the result.
     const json heard = json::parse(R"([{"frame": 30, "effect": "pick"}, {"frame": 64, "effect": "land"},
         {"frame": 70, "effect": "pick"}, {"frame": 104, "effect": "land"}, {"frame": 104, "effect": "line"},
-        {"frame": 376, "effect": "result"}])");
+        {"frame": 105, "effect": "allplaced"}, {"frame": 376, "effect": "result"}])");
     EXPECT_EQ(shown["sounds"], heard);
     EXPECT_FALSE(HasLogLine(shown, "Sound: muted"))
         << "headless runs open no audio device and say nothing of it";

@@ -114,6 +114,14 @@ TEST_F(SketchReplay, ThePinFollowsTheCursorAndSetsOffTheStarTheLampShowsThePen) 
     EXPECT_EQ(ray["m_ScreenPosition"], json::parse("[120.0, 502.0]"));
     EXPECT_NEAR(float(ray["pos"][0]), -2.55f, 1e-3f);
     EXPECT_TRUE(HasLogLine(d, "hit ==>Star"));
+    // The hit is seen and heard too.
+    bool marked = false, heard = false;
+    for (const json& o : d["objects"])
+        marked = marked || (o["name"] == "StarMark" && o["active"] == true);
+    for (const json& s : d["sounds"])
+        heard = heard || s["effect"] == "star";
+    EXPECT_TRUE(marked) << "the star shows its mark";
+    EXPECT_TRUE(heard) << "the star plays its sound";
     EXPECT_TRUE(HasLogLine(d, "移動を開始した"));
     EXPECT_EQ(d["gestures"]["cursors"][0]["m_TouchF"], true);
     EXPECT_EQ(d["gestures"]["tapScreens"][0]["m_Tapped"], true);

@@ -12,8 +12,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UI.h"
+#include "engine/sound/Sound.h"
 #include "game/flow/ResultControl.h"
 #include "game/stage/StageControl.h"
+#include "game/stage/StagePause.h"
 #include "game/stage/blockbase.h"
 #include "lib/presentation/AnimEndCount.h"
 #include "lib/presentation/CreateRenderTexture.h"
@@ -298,6 +300,59 @@ TEST_F(GameScreenshot, StageInPlayShowsRestingAndSpawnedBlocksScoreAndClock) {
     const ScreenBox clock = BoxOf(Stage()->m_ProgressText->gameObjectRef());
     EXPECT_GT(BrightInk(clock, 150), Area(clock) / 20)
         << "the clock '" << Stage()->m_ProgressText->text << "' is drawn";
+}
+
+TEST_F(GameScreenshot, PausePanelDimsTheStageAndOffersResumeRetryAndTitle) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    Capture("stage_buttons");
+    auto orange = [](Rgba p) { return p.r > 200 && p.g > 100 && p.g < 210 && p.b < 120; };
+    auto ink = [](Rgba p) { return std::max({p.r, p.g, p.b}) < 70; };
+    for (const char* name : {"PauseButton", "SpeakerButton"}) {
+        const ScreenBox b = BoxOf(engine::Find(name));
+        EXPECT_GE(b.x1 - b.x0, 85) << name << " is a fingertip wide on a phone";
+        EXPECT_GT(Ink(b, orange), Area(b) / 3) << name << " is drawn as a button";
+        EXPECT_GT(Ink(b, ink), Area(b) / 20) << name << " shows its icon";
+    }
+    const ScreenBox status = BoxOf(engine::Find("StatusStageText"));
+    const int statusBefore = BrightInk(status);
+
+    tw.world.Send("StageControl", "OnClickPause");
+    tw.Frame();
+    Capture("pause", "pause");
+    for (const char* name : {"ResumeButton", "PauseRetryButton", "PauseTitleButton"}) {
+        const ScreenBox b = BoxOf(engine::Find(name));
+        EXPECT_GT(Ink(b, orange), Area(b) / 3) << name << " is drawn";
+    }
+    const ScreenBox reason = BoxOf(engine::Find("PauseReasonText"));
+    EXPECT_GT(BrightInk(reason), Area(reason) / 40) << "the panel says PAUSED";
+    EXPECT_LT(BrightInk(status), statusBefore / 2) << "the stage behind is dimmed";
+
+    tw.world.Send("StageControl", "PauseForLandscape");
+    tw.Frame();
+    Capture("pause_landscape", "pause_landscape");
+    EXPECT_GT(BrightInk(reason), Area(reason) / 40) << "the panel says why";
+    const StagePause* pause = engine::World::current().FindObjectOfType<StagePause>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->m_ResumeButton->activeInHierarchy()) << "no RESUME while the phone lies sideways";
+}
+
+TEST_F(GameScreenshot, SpeakerButtonShowsWhetherTheSoundIsOn) {
+    Open();
+    tw.world.LoadSceneAsync("Title");
+    tw.Frame(3);
+    const ScreenBox b = BoxOf(engine::Find("SpeakerButton"));
+    auto ink = [](Rgba p) { return std::max({p.r, p.g, p.b}) < 70; };
+    Capture("speaker_on");
+    const int on = Ink(b, ink);
+    engine::Sound::SetMuted(true);
+    tw.Frame();
+    Capture("speaker_off", "title_muted");
+    const int off = Ink(b, ink);
+    engine::Sound::SetMuted(false);
+    EXPECT_GT(on, 0);
+    EXPECT_GT(off, 0);
+    EXPECT_NE(on, off) << "the muted icon is drawn differently";
 }
 
 class TrayScreenshot : public GameScreenshot, public ::testing::WithParamInterface<int> {};

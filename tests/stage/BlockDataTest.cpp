@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                 kGoodBlocks,
                 R"({ "stages": [ { "id": "s1", "minute": 1, "second": 2.5, "blocks": ["bar"] } ] })",
                 {"field \"second\"", "2.5"}},
+        BadCase{
+            "tray setting not a flag",
+            kGoodBlocks,
+            R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "fingerTray": "yes", "blocks": ["bar"] } ] })",
+            {"(id \"s1\")", "field \"fingerTray\"", "true or false", "\"yes\""}},
         BadCase{"missing minutes",
                 kGoodBlocks,
                 R"({ "stages": [ { "second": 10, "blocks": ["bar"] } ] })",

@@ -67,6 +67,7 @@ float CoveredShare(const Square& cell, const std::vector<Square>& above) {
 struct TrayReading {
     double hiddenShare = 0;     // mean over seeds: waiting cells more than half covered / all cells
     double halfHiddenSeeds = 0; // share of seeds in which some block has more than half its cells hidden
+    double mostHidden = 0;      // the largest share of one block's picture covered, over all seeds
     int outsideTray = 0;        // cell pictures found outside the tray, over all seeds
 };
 
@@ -118,14 +119,18 @@ class TrayWorld {
             for (std::size_t j = i + 1; j < drawn.size(); ++j)
                 above.insert(above.end(), drawn[j].begin(), drawn[j].end());
             int blockHidden = 0;
+            double blockCovered = 0;
             for (const Square& cell : drawn[i]) {
-                blockHidden += CoveredShare(cell, above) > 0.5f;
+                const float covered = CoveredShare(cell, above);
+                blockHidden += covered > 0.5f;
+                blockCovered += covered / double(drawn[i].size());
                 const glm::vec2 far = glm::abs(cell.center - trayCenter) + glm::vec2(cell.size / 2);
                 reading.outsideTray += far.x > trayHalf.x || far.y > trayHalf.y;
             }
             cells += int(drawn[i].size());
             hidden += blockHidden;
             halfHidden = halfHidden || 2 * blockHidden > int(drawn[i].size());
+            reading.mostHidden = std::max(reading.mostHidden, blockCovered);
         }
         reading.hiddenShare += cells ? double(hidden) / cells / kSeeds : 0;
         reading.halfHiddenSeeds += halfHidden ? 1.0 / kSeeds : 0;
@@ -173,15 +178,17 @@ TEST(SpawnTray, EveryShippedStageStartsWithItsWaitingBlocksReadable) {
         const TrayReading r = MeasureTray(stage);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         EXPECT_TRUE(Readable(r)) << stage.name;
-        // Spawn points are random whole units: in some seeds two blocks land
-        // on the same root, and then the lower one is mostly covered. With 50
-        // roots that cannot be made rare for a stage of many blocks (2 % of the
-        // seeds for 2 blocks, about 60 % for 15); this bound stops it growing.
+        // Spawn points are random whole units, each the best of several draws:
+        // no block is ever (nearly) wholly hidden, and even the fullest stage
+        // rarely starts with a block more than half hidden.
         EXPECT_LT(r.halfHiddenSeeds, 0.65) << stage.name;
+        EXPECT_LE(r.halfHiddenSeeds, 0.10) << stage.name;
+        EXPECT_LE(r.mostHidden, 0.90) << stage.name;
         std::printf(
             "[ tray     ] %s: %zu blocks, %.1f %% of waiting cells hidden, %.0f %% of seeds with a block "
-            "more than half hidden\n",
-            stage.name.c_str(), stage.m_Block.size(), 100 * r.hiddenShare, 100 * r.halfHiddenSeeds);
+            "more than half hidden, at most %.0f %% of one block hidden\n",
+            stage.name.c_str(), stage.m_Block.size(), 100 * r.hiddenShare, 100 * r.halfHiddenSeeds,
+            100 * r.mostHidden);
     }
 }
 

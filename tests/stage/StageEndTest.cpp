@@ -146,8 +146,9 @@ TEST(StageEnd, AfterTheLastStageTheNumberWrapsToZero) {
 TEST(StageEnd, TheLineMessageFollowsTheCountOfFullRows) {
     const struct {
         int fullRows;
-        int shown; // -1: none
-    } cases[] = {{3, -1}, {4, 0}, {8, 1}, {10, 1}};
+        int shown;        // -1: none
+        const char* text; // the words shown: the rows, never points
+    } cases[] = {{3, -1, ""}, {4, 0, "4 LINES!"}, {8, 1, "GREAT! 8 LINES"}, {10, 1, "GREAT! 10 LINES"}};
     for (const auto& c : cases) {
         StageWorld sw{Stages(1, {BlockTemplate("A", {{0, 0}})})};
         sw.StartPlay();
@@ -164,6 +165,9 @@ TEST(StageEnd, TheLineMessageFollowsTheCountOfFullRows) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(sw.stage->m_lineMesg[std::size_t(i)]->activeSelf(), i == c.shown)
                 << c.fullRows << " rows";
+        if (c.shown >= 0) {
+            EXPECT_EQ(sw.stage->m_lineMesgText[std::size_t(c.shown)]->text, c.text);
+        }
         sw.tw.Frame(120);
         for (auto& m : sw.stage->m_lineMesg)
             EXPECT_FALSE(m->activeSelf());

@@ -159,8 +159,12 @@ struct StageWorld {
             engine::Ref<engine::UIImage>(&w.CreateObject("Tutorial").AddComponent<engine::UIImage>());
         s.m_StageTutorial = {content::ArtSprite("tutorial_0"), content::ArtSprite("tutorial_1")};
         s.m_AllInBugMesg = w.CreateObject("AllInMesg").ref();
-        for (const char* n : {"Line20", "Line60", "Line100"})
+        for (const char* n : {"Line20", "Line60", "Line100"}) {
             s.m_lineMesg.push_back(w.CreateObject(n).ref());
+            s.m_lineMesgText.push_back(
+                engine::Ref<engine::UIText>(&s.m_lineMesg.back()->AddComponent<engine::UIText>()));
+        }
+        s.m_lineMesgFormat = {"{0} LINES!", "GREAT! {0} LINES", "PERFECT! {0} LINES"};
         s.m_TimeUpMesg = w.CreateObject("TimeUpMesg").ref();
         s.m_TimeUpButton = w.CreateObject("TimeUpButton").ref();
     }

@@ -47,6 +47,32 @@ TEST(StageTimer, TimeStandsStillWhileTheLineLockHolds) {
     EXPECT_EQ(sw.stage->m_ProgressText->text, "00.01");
 }
 
+TEST(StageTimer, TheClockTurnsTheWarningColourAndBeatsInItsLastTenSeconds) {
+    StageWorld sw{{Stage({BlockTemplate("Waiting", {{0, 0}})}, 0, 15)}};
+    sw.stage->m_ProgressText->color = engine::Color::RGBA8(245, 247, 255);
+    sw.StartPlay();
+    const engine::UIText& clock = *sw.stage->m_ProgressText;
+    const engine::Color calm = clock.color;
+    sw.tw.Frame(4 * 60 + 10);
+    EXPECT_EQ(clock.text, "00.11");
+    EXPECT_EQ(clock.color, calm);
+    EXPECT_EQ(clock.transform().localScale.x, 1);
+    sw.tw.Frame(60);
+    EXPECT_EQ(clock.text, "00.10");
+    EXPECT_EQ(clock.color, sw.stage->m_WarningColor);
+    float smallest = 2, largest = 0;
+    for (int i = 0; i < 60; ++i) {
+        sw.tw.Frame();
+        smallest = std::min(smallest, clock.transform().localScale.x);
+        largest = std::max(largest, clock.transform().localScale.x);
+    }
+    EXPECT_GT(largest - smallest, 0.1f) << "it beats";
+    sw.tw.Frame(10 * 60);
+    ASSERT_TRUE(sw.stage->m_TimeUpFlag);
+    EXPECT_EQ(clock.color, sw.stage->m_WarningColor) << "00.00 stays in the warning colour";
+    EXPECT_EQ(clock.transform().localScale.x, 1) << "and stands still";
+}
+
 TEST(StageTimer, TimeUpPausesShowsTheMessageAndTheButtons180EndsOfFrameLater) {
     StageWorld sw{{Stage({BlockTemplate("Waiting", {{0, 0}})}, 0, 2)}};
     sw.StartPlay();
