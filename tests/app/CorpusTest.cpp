@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ bool RunOptions(const std::string& replayText, std::string& options, std::string
     return true;
 }
 
+// "--content NAME" names a content folder kept beside the replays, such as one
+// whose stages keep the single spawn draw that the recorded drags aim at.
+std::string WithCorpusContent(const std::string& options) {
+    std::istringstream words(options);
+    std::string out, word;
+    bool contentNext = false;
+    while (words >> word) {
+        if (contentNext) word = "'" + (kCorpus / word).string() + "'";
+        contentNext = word == "--content";
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
 bool Updating() {
     const char* v = std::getenv("BALLAST_UPDATE_CORPUS");
     return v && std::string(v) == "1";
@@ -61,8 +76,8 @@ TEST_P(Corpus, ReplayGivesTheRecordedDumpAndScreenshot) {
     ASSERT_TRUE(RunOptions(ReadFile(replay), options, why)) << replay << ": " << why;
 
     const fs::path dump = dir_ / "dump.json", shot = dir_ / "shot.png";
-    const RunResult r = Run("--headless " + options + " --replay '" + replay.string() + "' --dump-state '" +
-                            dump.string() + "' --screenshot '" + shot.string() + "'");
+    const RunResult r = Run("--headless " + WithCorpusContent(options) + " --replay '" + replay.string() +
+                            "' --dump-state '" + dump.string() + "' --screenshot '" + shot.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
 
     if (Updating()) {
