@@ -29,10 +29,10 @@ void SaveWhole(const std::string& path, const engine::Texture& tex) {
     if (!engine::SavePng(path, tex, error)) throw Failure{error};
 }
 
-engine::Texture Load(const std::string& path) {
+engine::Texture Load(const std::string& path, const engine::PngLimits& limits = {}) {
     engine::Texture tex;
     std::string error;
-    if (!engine::LoadPng(path, tex, error)) throw Failure{error};
+    if (!engine::LoadPng(path, tex, error, limits)) throw Failure{error};
     return tex;
 }
 
@@ -49,7 +49,11 @@ void Scale(const std::string& mode, const std::string& size, const std::string& 
     std::smatch m;
     if (!std::regex_match(size, m, pattern))
         throw Failure{fmt::format("scale: expected a size WxH such as 640x480, got '{}'", size)};
-    engine::Texture tex = Load(in);
+    // The scaler's source limits, checked on the file's header before its texels are read.
+    const engine::PngLimits limits{VaroLib::VaroTextureScale::kMaxSide,
+                                   mode == "point" ? VaroLib::VaroTextureScale::kMaxPointSourceTexels
+                                                   : VaroLib::VaroTextureScale::kMaxTexels};
+    engine::Texture tex = Load(in, limits);
     std::string error;
     const int w = std::stoi(m[1]), h = std::stoi(m[2]);
     const bool ok = mode == "point" ? VaroLib::VaroTextureScale::Point(tex, w, h, error)
