@@ -29,10 +29,10 @@ void SaveWhole(const std::string& path, const engine::Texture& tex) {
     if (!engine::SavePng(path, tex, error)) throw Failure{error};
 }
 
-engine::Texture Load(const std::string& path) {
+engine::Texture Load(const std::string& path, const engine::PngLimits& limits = {}) {
     engine::Texture tex;
     std::string error;
-    if (!engine::LoadPng(path, tex, error)) throw Failure{error};
+    if (!engine::LoadPng(path, tex, error, limits)) throw Failure{error};
     return tex;
 }
 
@@ -43,7 +43,11 @@ void Edges(const ImageJob& job) {
 }
 
 void Scale(const ImageJob& job) {
-    engine::Texture tex = Load(job.in);
+    // The scaler's source limits, checked on the file's header before its texels are read.
+    const engine::PngLimits limits{VaroLib::VaroTextureScale::kMaxSide,
+                                   job.bilinear ? VaroLib::VaroTextureScale::kMaxTexels
+                                                : VaroLib::VaroTextureScale::kMaxPointSourceTexels};
+    engine::Texture tex = Load(job.in, limits);
     std::string error;
     const bool ok = job.bilinear ? VaroLib::VaroTextureScale::Bilinear(tex, job.width, job.height, error)
                                  : VaroLib::VaroTextureScale::Point(tex, job.width, job.height, error);

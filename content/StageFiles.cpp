@@ -39,22 +39,55 @@ struct Place {
     }
 };
 
-struct TooDeep {};
+// A first pass over the text that builds nothing: it counts the values and the
+// nesting, so that neither a deep value (a deep recursion in every later walk) nor a
+// mass of small ones (memory out of proportion to the file) is ever built.
+class ShapeCheck : public nlohmann::json_sax<json> {
+  public:
+    enum class Fault { none, tooDeep, tooMany };
+    Fault fault = Fault::none;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth_, true; }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return --depth_, true; }
+    // Syntax errors are left to the real parse, which words them with their place.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    int depth_ = 0;
+    int values_ = 0;
+    bool Value() {
+        if (++values_ > Limits::kValues) return fault = Fault::tooMany, false;
+        return true;
+    }
+    bool Open() {
+        if (++depth_ > Limits::kNesting) return fault = Fault::tooDeep, false;
+        return Value();
+    }
+};
 
 json ParseJson(const std::string& text, const std::string& file) {
-    // Nesting is refused while parsing: a deep value would cost a deep
-    // recursion in every later walk over it.
-    const json::parser_callback_t depthCheck = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= Limits::kNesting)
-            throw TooDeep{};
-        return true;
-    };
-    try {
-        return json::parse(text, depthCheck);
-    } catch (const TooDeep&) {
+    ShapeCheck shape;
+    json::sax_parse(text, &shape);
+    if (shape.fault == ShapeCheck::Fault::tooDeep)
         throw ContentError(fmt::format("{}: lists and objects are nested deeper than {} levels", Shown(file),
                                        Limits::kNesting));
+    if (shape.fault == ShapeCheck::Fault::tooMany)
+        throw ContentError(fmt::format("{}: holds more than {} values (lists, objects, numbers, strings)",
+                                       Shown(file), Limits::kValues));
+    try {
+        return json::parse(text);
     } catch (const json::exception& e) {
         // nlohmann says "[json.exception.parse_error.101] parse error at line 4, column 10: ..." or
         // "[json.exception.out_of_range.406] number overflow parsing '1e400'"; keep the position and

@@ -17,8 +17,9 @@ namespace content {
 // What the game accepts, so that no file can freeze it or fill the memory.
 struct ContentLimits {
     static constexpr std::size_t kFileBytes = 4 << 20;
-    static constexpr int kNesting = 32;  // levels of lists and objects
-    static constexpr int kBlocks = 1000; // block definitions
+    static constexpr int kNesting = 32;     // levels of lists and objects
+    static constexpr int kValues = 1 << 18; // values of any kind in one file, lists and objects included
+    static constexpr int kBlocks = 1000;    // block definitions
     static constexpr int kCellsPerBlock = 25;
     static constexpr int kBlockReach = 5; // cells stand within 5 units of the root, at every turn
     static constexpr int kStages = 1000;

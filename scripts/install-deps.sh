@@ -10,6 +10,7 @@ packages=(
   clang-format clang-tidy
   xvfb xauth x11-utils xdotool imagemagick python3
   dpkg-dev file desktop-file-utils
+  libpng-dev
 )
 missing=()
 for p in "${packages[@]}"; do

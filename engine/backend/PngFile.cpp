@@ -1,5 +1,6 @@
 #include "engine/backend/PngFile.h"
 
+#include "engine/backend/PngDecode.h"
 #include "engine/backend/SdlHandles.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/RegularFile.h"
@@ -49,26 +50,15 @@ bool EncodePng(SDL_Surface* surface, std::string& out) {
     return IMG_SavePNG_RW(surface, rw, 1) == 0;
 }
 
-bool LoadPng(const std::string& path, Texture& out, std::string& error) {
+bool LoadPng(const std::string& path, Texture& out, std::string& error, const PngLimits& limits) {
     // Read whole first: a pipe, a device or a folder is refused instead of
     // blocking or being taken for a damaged picture.
     std::string bytes, why;
     if (!ReadRegularFile(path, kMaxPngFileBytes, bytes, why))
         return error = fmt::format("'{}' {}", path, why), false;
-    // SDL takes no stream over zero bytes, and an empty file is no PNG either.
-    SDL_RWops* file = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    const bool png = file && IMG_isPNG(file);
-    sdl::Surface loaded(png ? IMG_LoadPNG_RW(file) : nullptr);
-    if (file) SDL_RWclose(file);
-    if (!png) return error = fmt::format("'{}' is not a PNG file", path), false;
-    if (!loaded) return error = fmt::format("cannot read the PNG file '{}': {}", path, IMG_GetError()), false;
-    sdl::Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return error = fmt::format("cannot convert '{}' to RGBA: {}", path, SDL_GetError()), false;
-    Texture tex(path, rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y) // PNG rows run top-down
-        std::memcpy(&tex.texels[std::size_t(rgba->h - 1 - y) * rgba->w],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
-                    std::size_t(rgba->w) * 4);
+    Texture tex;
+    if (!DecodePng(bytes, limits, tex, why)) return error = fmt::format("'{}' {}", path, why), false;
+    tex.name = path;
     out = std::move(tex);
     return true;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <glm/gtx/intersect.hpp>
+#include <glm/vec3.hpp>
 
 namespace engine {
 namespace {
@@ -33,6 +33,33 @@ Prism PrismOfLocalBox(const Transform& t, glm::vec3 lo, glm::vec3 hi) {
     p.corners[2] = {pts[3].x, pts[3].y};
     p.corners[3] = {pts[2].x, pts[2].y};
     return p;
+}
+
+// Where the ray meets the triangle a, b, c: distance along the ray and barycentric
+// (u, v) towards b and c. Worked in double with tolerances relative to the
+// triangle's own size, so that a small triangle is hit as surely as a large one;
+// a triangle without area, or seen exactly edge-on, is never hit.
+bool RayMeetsTriangle(const Ray& ray, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2& bary,
+                      float& distance) {
+    const glm::dvec3 o(ray.origin), d(ray.direction), va(a);
+    const glm::dvec3 e1 = glm::dvec3(b) - va, e2 = glm::dvec3(c) - va;
+    const glm::dvec3 normal = glm::cross(e1, e2);
+    const double area2 = glm::dot(normal, normal);
+    if (!(area2 > 1e-12 * glm::dot(e1, e1) * glm::dot(e2, e2))) return false; // corners on one line
+    const glm::dvec3 p = glm::cross(d, e2);
+    const double det = glm::dot(e1, p);
+    if (!(std::fabs(det) > 1e-12 * std::sqrt(area2 * glm::dot(d, d)))) return false; // edge-on
+    const glm::dvec3 s = o - va;
+    const double u = glm::dot(s, p) / det;
+    if (u < 0 || u > 1) return false;
+    const glm::dvec3 q = glm::cross(s, e1);
+    const double v = glm::dot(d, q) / det;
+    if (v < 0 || u + v > 1) return false;
+    const double t = glm::dot(e2, q) / det;
+    if (!(t >= 0)) return false;
+    bary = {float(u), float(v)};
+    distance = float(t);
+    return true;
 }
 
 } // namespace
@@ -89,8 +116,7 @@ bool MeshCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) c
         const glm::vec3 vc = t.TransformPoint(vertices[std::size_t(c)]);
         glm::vec2 bary;
         float distance = 0;
-        if (!glm::intersectRayTriangle(ray.origin, ray.direction, va, vb, vc, bary, distance)) continue;
-        if (distance < 0 || distance > best) continue;
+        if (!RayMeetsTriangle(ray, va, vb, vc, bary, distance) || distance > best) continue;
         best = distance;
         any = true;
         hit = RaycastHit{};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 namespace engine {
 namespace {
@@ -58,12 +59,17 @@ void TellEnter(World& world, SlotId selfId, SlotId otherId) {
 } // namespace
 
 Ray Physics3D::ScreenPointToRay(const Camera& camera, glm::vec2 screen) {
-    if (camera.orthographic) {
-        const glm::vec3 o = camera.ScreenToWorldPoint({screen.x, screen.y, 0});
-        return Ray{o, {0, 0, 1}};
-    }
+    // The camera looks along +z; its turn about that axis turns the screen around the eye.
     const glm::vec3 eye = camera.transform().position();
-    const glm::vec3 far = camera.ScreenToWorldPoint({screen.x, screen.y, 1});
+    const float turn = glm::radians(camera.transform().angle());
+    const float c = std::cos(turn), s = std::sin(turn);
+    const auto turned = [&](glm::vec3 p) {
+        const glm::vec3 d = p - eye;
+        return eye + glm::vec3{c * d.x - s * d.y, s * d.x + c * d.y, d.z};
+    };
+    if (camera.orthographic)
+        return Ray{turned(camera.ScreenToWorldPoint({screen.x, screen.y, 0})), {0, 0, 1}};
+    const glm::vec3 far = turned(camera.ScreenToWorldPoint({screen.x, screen.y, 1}));
     return Ray{eye, glm::normalize(far - eye)};
 }
 

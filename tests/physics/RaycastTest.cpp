@@ -4,6 +4,7 @@
 #include "engine/physics/Physics3D.h"
 #include "tests/input/PickFixture.h"
 
+#include <glm/geometric.hpp>
 #include <limits>
 #include <vector>
 
@@ -174,3 +175,98 @@ INSTANTIATE_TEST_SUITE_P(
         MeshTriggerCase{"no vertices: not even at the origin", false, 0, {3, 3, 0}, {0, 0, 0}, false},
         MeshTriggerCase{"no vertices: not where the object is", false, 0, {3, 3, 0}, {3, 3, 0}, false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+namespace {
+struct TriangleCase {
+    const char* what;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+    glm::vec3 at;
+    float angle;
+    glm::vec3 scale;
+    Ray ray;
+    bool hit;
+    float distance; // when hit
+};
+} // namespace
+
+TEST_F(Raycast, TrianglesAreHitByTheirOwnSizeAndNeverWithoutArea) {
+    const auto quad = [](float w) {
+        return std::vector<glm::vec3>{
+            {-w / 2, -w / 2, 0}, {w / 2, -w / 2, 0}, {w / 2, w / 2, 0}, {-w / 2, w / 2, 0}};
+    };
+    const std::vector<int> two = {0, 1, 2, 0, 2, 3};
+    const Ray straight{{0, 0, -10}, {0, 0, 1}};
+    const TriangleCase cases[] = {
+        // Two corners the same, placed where a fixed tolerance once let a ray through it.
+        {"zero area, turned and mirrored",
+         {{0, 0, 0},
+          {0.101896405f, -0.568699479f, 0.490668893f},
+          {0.832887411f, 0.33846581f, -0.0756949782f}},
+         {2, 1, 1},
+         {-8.49521446f, -2.87661171f, 0.210929871f},
+         90,
+         {-2.55080462f, 2.55080462f, 1.67093086f},
+         {{-10.4079638f, 6.34179878f, -3.11797905f}, {0.212601945f, -0.91799283f, 0.33479777f}},
+         false,
+         0},
+        {"zero area, corners on one line",
+         {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}},
+         {0, 1, 2},
+         {},
+         0,
+         {1, 1, 1},
+         {{1, 1, -10}, {0, 0, 1}},
+         false,
+         0},
+        {"a quad 2e-4 wide", quad(2e-4f), two, {}, 0, {1, 1, 1}, straight, true, 10},
+        {"a quad 1e-6 wide", quad(1e-6f), two, {}, 0, {1, 1, 1}, straight, true, 10},
+        {"a quad scaled to 1e-5 wide", quad(1), two, {}, 0, {1e-5f, 1e-5f, 1}, straight, true, 10},
+        {"a quad 1e5 wide", quad(1e5f), two, {}, 0, {1, 1, 1}, {{3e4f, -2e4f, -10}, {0, 0, 1}}, true, 10},
+        {"beside a small quad", quad(2e-4f), two, {}, 0, {1, 1, 1}, {{2e-4f, 0, -10}, {0, 0, 1}}, false, 0},
+        {"seen edge-on", quad(2), two, {}, 0, {1, 1, 1}, {{-5, 0, 0}, {1, 0, 0}}, false, 0},
+        {"behind the ray", quad(2), two, {0, 0, -20}, 0, {1, 1, 1}, straight, false, 0},
+    };
+    for (const TriangleCase& c : cases) {
+        auto& o = tw.world.CreateObject(c.what);
+        o.transform().localPosition = c.at;
+        o.transform().localAngle = c.angle;
+        o.transform().localScale = c.scale;
+        auto& mesh = o.AddComponent<MeshCollider>();
+        mesh.vertices = c.vertices;
+        mesh.triangles = c.triangles;
+        RaycastHit hit;
+        EXPECT_EQ(mesh.Raycast(c.ray, 100, hit), c.hit) << c.what << ": distance " << hit.distance;
+        if (c.hit) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        }
+        o.SetActive(false);
+    }
+}
+
+TEST_F(Raycast, ACameraTurnedAboutItsViewAxisTurnsItsRays) {
+    // A point right of the screen's middle, seen by a camera turned counter-clockwise,
+    // lies that much turned about the camera's place (here, x = 0, y = 0).
+    Plane("wall", {0, 0, 0}, 100);
+    struct Case {
+        bool orthographic;
+        float angle;
+        glm::vec2 want;
+    };
+    // Orthographic: 20 pixels per unit; perspective with 90 degrees: 10 pixels per unit at depth 10.
+    const Case cases[] = {
+        {true, 0, {2, 0}},  {true, 90, {0, 2}},  {true, 180, {-2, 0}},  {true, -30, {1.7320508f, -1}},
+        {false, 0, {4, 0}}, {false, 90, {0, 4}}, {false, 180, {-4, 0}}, {false, -30, {3.4641016f, -2}},
+    };
+    for (const Case& c : cases) {
+        camera->orthographic = c.orthographic;
+        camera->fieldOfView = 90;
+        camera->transform().localAngle = c.angle;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics3D::Raycast(Physics3D::ScreenPointToRay(*camera, {140, 100}), hit)) << c.angle;
+        EXPECT_NEAR(hit.point.x, c.want.x, 1e-4f)
+            << (c.orthographic ? "orthographic " : "perspective ") << c.angle;
+        EXPECT_NEAR(hit.point.y, c.want.y, 1e-4f)
+            << (c.orthographic ? "orthographic " : "perspective ") << c.angle;
+    }
+}

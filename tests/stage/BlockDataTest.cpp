@@ -72,6 +72,11 @@ const std::string kManyStages =
 const std::string kHugeWeight = R"({ "blocks": [ { "id": "a", "weight": ")" + std::string(10'000'000, '7') +
                                 R"(", "cells": [[0,0]] } ] })";
 
+// Far more values than a file may hold, a few bytes each: once a cost growing with their
+// square, now refused after one pass.
+const std::string kMassOfObjects = R"({ "blocks": [)" + Repeated("{}", 1'300'000) + "] }";
+const std::string kMassOfStages = R"({ "stages": [)" + Repeated("{}", 1'300'000) + "] }";
+
 const char* kOneStage = R"({ "stages": [ { "id": "s1", "minute": 1, "second": 0, "blocks": ["bar"] } ] })";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                 kCrowdedStage.c_str(),
                 {"(id \"s1\")", "field \"blocks\"", "101 blocks", "at most 100"}},
         BadCase{"1001 stages", kGoodBlocks, kManyStages.c_str(), {"field \"stages\"", "1001 stages"}},
+        BadCase{
+            "1.3 million empty objects", kMassOfObjects.c_str(), nullptr, {"holds more than 262144 values"}},
+        BadCase{"1.3 million empty stages",
+                kGoodBlocks,
+                kMassOfStages.c_str(),
+                {"holds more than 262144 values"}},
         BadCase{"ten-megabyte weight", kHugeWeight.c_str(), nullptr, {"field \"weight\"", "bytes in all"}},
         // Blocks that could never be placed or that would wait on the board.
         BadCase{"cell reaching the board at spawn",
@@ -239,6 +250,23 @@ TEST(BlockData, GoodFilesGiveTheirValues) {
     // A cell one row below the root still waits above the board at the lowest spawn place.
     EXPECT_NO_THROW(content::ParseBlocks(
         R"({ "blocks": [ { "id": "a", "weight": "1", "cells": [[0,-1],[0,0]] } ] })", "blocks.json"));
+}
+
+TEST(BlockData, AFileJustWithinTheValueLimitIsRead) {
+    // `spare` empty objects and 13 other values: the top object, two lists, the block,
+    // its id, weight and cells, and each cell's list and two numbers.
+    const auto file = [](int spare) {
+        return R"({ "extra": [)" + Repeated("{}", spare) + R"(], "blocks": [
+          { "id": "bar", "weight": "2", "cells": [[0, 0], [1, 0]] } ] })";
+    };
+    const int spare = content::ContentLimits::kValues - 13;
+    EXPECT_EQ(content::ParseBlocks(file(spare), "blocks.json").size(), 1u);
+    try {
+        content::ParseBlocks(file(spare + 1), "blocks.json");
+        FAIL() << "one value past the limit was accepted";
+    } catch (const content::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("holds more than"), std::string::npos) << e.what();
+    }
 }
 
 // A scratch content folder, removed afterwards.
