@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real window under Xvfb, clicks the title with xdotool once the title
 # is ready, and checks that the stage scene starts; M mutes, F3 shows the overlay,
-# Escape then quits cleanly.
+# Escape then opens the pause panel instead of quitting.
 set -euo pipefail
 ballast="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -20,7 +20,16 @@ wait_for_line "Sound: muted" 100 || fail "M did not mute the sound"
 xdotool key --window "$window" F3
 sleep 0.5
 
-quit_game
+xdotool key --window "$window" Escape
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "Escape quit the game in the middle of a stage"
+
+stop_game
 grep -q '^  "scene": "Stage02"' "$work/dump.json" || fail "the dump does not show the stage scene"
 grep -q '"FpsText": ' "$work/dump.json" || fail "F3 did not show the frame rate"
-echo "window test passed: title clicked, stage started, M muted, F3 showed the overlay, Escape quit"
+python3 - "$work/dump.json" <<'PY' || fail "Escape did not open the pause panel"
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+sys.exit(0 if any(o["name"] == "PausePanel" and o["active"] for o in objects) else 1)
+PY
+echo "window test passed: title clicked, stage started, M muted, F3 showed the overlay, Escape paused"

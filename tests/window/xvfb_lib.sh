@@ -75,6 +75,15 @@ start_game() {
 }
 
 # Presses Escape and waits for the game to quit cleanly.
+# Ends the game the way a desktop's session does, with SIGTERM: it finishes its frame,
+# writes its outputs and exits 0.
+stop_game() {
+  kill -TERM "$game_pid"
+  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$game_pid" || fail "the game did not stop cleanly on SIGTERM"
+  game_pid=""
+}
+
 quit_game() {
   xdotool key --window "$window" Escape
   for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
