@@ -198,6 +198,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // A window draws the pictures on a worker, the title's first, while the graphics driver
+    // starts, so that neither the first frame nor the tap into the first stage waits for them.
+    // Headless runs draw them on first use.
+    std::jthread artWorker;
+    if (!options.headless) artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
+
     const bool wantPictures = !options.headless || !options.screenshotPath.empty();
     std::unique_ptr<engine::SdlBackend> backend;
     if (wantPictures) {
@@ -218,20 +224,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
         backend->onDebugKey = [] { content::ToggleDebugOverlay(); };
     }
-    // Sound only in a window: headless runs record what is asked and open no device.
+    // Sound only in a window, opened once the first frame is up: headless runs record what
+    // is asked and open no device.
     std::unique_ptr<engine::SdlAudio> audio;
-    if (!options.headless) {
+    auto openAudio = [&] {
         audio = std::make_unique<engine::SdlAudio>();
         if (audio->ok()) engine::Sound::SetPlayer([&audio](engine::Sound::Effect e) { audio->Play(e); });
-    }
+    };
     struct UnsetPlayer {
         ~UnsetPlayer() { engine::Sound::SetPlayer({}); }
     } unsetPlayer; // before the audio goes
-    // A window draws the pictures of later scenes on a worker while the title plays, so
-    // that the tap into the first stage does not freeze the game while they are drawn.
-    // Headless runs draw them on first use.
-    std::jthread artWorker;
-    if (!options.headless) artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
 
     int lastReplayFrame = replay.empty() ? 1 : replay.back().frame;
     const int frames = options.frames.value_or(options.headless ? lastReplayFrame : 0); // 0: until quit
@@ -265,6 +267,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             if (backend && !options.headless) {
                 backend->Present();
                 stats.Presented(frame);
+                if (frame == 1) openAudio();
                 backend->PaceFrame(engine::Time::targetFrameRate());
             }
         }
