@@ -40,6 +40,8 @@ class TextureCache {
     bool Upload(Entry& e, const Texture& t);
     // Sends the texels of `r` (engine rows, bottom-up) to the same rectangle of `gpu`.
     void UploadRect(SDL_Texture* gpu, const Texture& t, TexelRect r);
+    // The texel format of uploaded textures: ARGB8888 where the renderer takes it.
+    std::uint32_t Format();
     void WarnOnce(const Texture& t, const char* why);
     void
     ClearTarget(SDL_Texture* target); // transparent black; the renderer's target and drawing state are kept
@@ -49,6 +51,7 @@ class TextureCache {
     std::map<std::tuple<int, int, int>, TexturePtr> shapes_;
     std::set<const Texture*> warned_;
     std::vector<std::uint32_t> flipped_; // upload scratch, rows turned top-down
+    std::uint32_t format_ = 0;
 };
 
 } // namespace engine::sdl
