@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libutf8proc-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick python3
+  libopencv-dev
 )
 missing=()
 for p in "${packages[@]}"; do
