@@ -21,17 +21,34 @@ namespace {
 std::atomic<int> processorOverride{0};
 constexpr std::size_t kFreeBesideTexels = std::size_t(1) << 18; // 1 MiB
 
-// Room for `n` texels, not yet touched. A large destination is asked to live
-// on huge pages where the system offers them: its first writes then fault in
-// 2 MiB at a time instead of 4 KiB, which was most of a large call's time.
-void ReserveLarge(std::vector<std::uint32_t>& v, std::size_t n) {
+// Room for `n` texels, not yet touched, made ready for the bands to write. A
+// large destination is asked to live on huge pages where the system offers
+// them, and its pages are faulted in by all the call's threads at once: the
+// system clears every new page before first use, and on the calling thread
+// alone that clearing took longer than the scaling itself.
+void ReserveDestination(std::vector<std::uint32_t>& v, std::size_t n, int processors) {
     v.reserve(n);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    if (bytes < 2 * kHuge) return;
     const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
     const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + n * sizeof(std::uint32_t)) & ~(kHuge - 1);
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last <= first) return;
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    const int pieces = int((last - first) / kHuge);
+    const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(pieces, processors);
+    if (plan.workers.empty()) return; // one thread: the first writes fault them in as well
+    VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) {
+        // Refused by an older system: the pages then come with the first writes, as before.
+        (void)madvise(reinterpret_cast<void*>(first + std::uintptr_t(band.start) * kHuge),
+                      std::size_t(band.end - band.start) * kHuge, MADV_POPULATE_WRITE);
+    });
+#endif
+#else
+    (void)processors;
 #endif
 }
 
@@ -143,12 +160,13 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         // The bands read the 8-bit texels straight and write the new ones
         // aside, so the texture changes only once every band has succeeded.
         ScaleJob job = MakeJob(useBilinear, tex.width, tex.height, newWidth, newHeight);
+        const int processors = ProcessorCount();
         std::vector<std::uint32_t> result;
-        ReserveLarge(result, std::size_t(newWidth) * newHeight);
+        ReserveDestination(result, std::size_t(newWidth) * newHeight, processors);
         result.resize(std::size_t(newWidth) * newHeight);
         job.texels = tex.texels.data();
         job.newTexels = result.data();
-        RunJob(job, ProcessorCount());
+        RunJob(job, processors);
         tex.width = newWidth;
         tex.height = newHeight;
         tex.texels.swap(result); // the texture takes the new texels as they are, no copy
