@@ -84,7 +84,7 @@ class VaroTextureScale {
     // Runs the job's band routine over all of its rows on the threads PlanBands
     // gives, each taking pieces of rows (about kPiecesPerThread a thread) in turn.
     static void RunJob(const ScaleJob& job, int processors);
-    static constexpr int kPiecesPerThread = 4;
+    static constexpr int kPiecesPerThread = 8;
 
     // The processors this process may run on (1 in a web build without
     // threads); SetProcessorCount(n > 0) replaces it (tests), 0 goes back to
