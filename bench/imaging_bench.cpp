@@ -162,95 +162,25 @@ void BM_EdgeOpenCv(benchmark::State& state) {
 }
 BENCHMARK(BM_EdgeOpenCv)->Name("edge/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ResizeOpenCv(benchmark::State& state, int interpolation, Size from, Size to) {
-    auto source = Colors(from);
-    const cv::Mat src(from.h, from.w, CV_32FC4, source.data());
-    cv::Mat dst(to.h, to.w, CV_32FC4);
+// OpenCV's resize into a destination made once: of float RGBA (`eightBit`
+// false, as the band kernels get it) or of the same 8-bit RGBA bytes the
+// texture call gets.
+void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to) {
+    auto texels = Picture(from);
+    auto colors = eightBit ? std::vector<engine::Color>() : Colors(from);
+    const int type = eightBit ? CV_8UC4 : CV_32FC4;
+    const cv::Mat src(from.h, from.w, type,
+                      eightBit ? static_cast<void*>(texels.data()) : static_cast<void*>(colors.data()));
+    cv::Mat dst(to.h, to.w, type);
     for (auto _ : state) {
         cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = cv::getNumThreads();
 }
-// The same bytes the texture call gets, resized as 8-bit RGBA into a
-// destination made once.
-void BM_ResizeOpenCv8(benchmark::State& state, int interpolation, Size from, Size to) {
-    auto source = Picture(from);
-    const cv::Mat src(from.h, from.w, CV_8UC4, source.data());
-    cv::Mat dst(to.h, to.w, CV_8UC4);
-    for (auto _ : state) {
-        cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
-        benchmark::ClobberMemory();
-    }
-    state.counters["threads"] = cv::getNumThreads();
-}
-BENCHMARK_CAPTURE(BM_ResizeOpenCv8, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)
-    ->Name("bilinear_down/opencv8")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv8, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)
-    ->Name("bilinear_up/opencv8")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv8, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)
-    ->Name("point_down/opencv8")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv8, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)
-    ->Name("point_up/opencv8")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)
-    ->Name("bilinear_down/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)
-    ->Name("bilinear_up/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)
-    ->Name("point_down/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)
-    ->Name("point_up/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 #endif
 
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_down, true, kDownFrom, kDownTo)
-    ->Name("bilinear_down/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_up, true, kUpFrom, kUpTo)
-    ->Name("bilinear_up/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_down, false, kDownFrom, kDownTo)
-    ->Name("point_down/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_up, false, kUpFrom, kUpTo)
-    ->Name("point_up/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)
-    ->Name("bilinear_down/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)
-    ->Name("bilinear_up/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)
-    ->Name("point_down/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)
-    ->Name("point_up/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)
     ->Name("edge_picture/memcpy_1thread")
     ->Unit(benchmark::kMillisecond)
@@ -271,6 +201,38 @@ BENCHMARK_CAPTURE(BM_Copy, up_dest_threads, kUpBytes, true)
     ->Name("up_dest/memcpy_threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The four scaling cases, each as our band kernel, the whole texture call and
+// OpenCV's float and 8-bit resize, in that order of the table printed.
+struct ScaleCase {
+    const char* name;
+    bool bilinear;
+    Size from, to;
+};
+constexpr ScaleCase kScaleCases[] = {
+    {"bilinear_down", true, kDownFrom, kDownTo},
+    {"bilinear_up", true, kUpFrom, kUpTo},
+    {"point_down", false, kDownFrom, kDownTo},
+    {"point_up", false, kUpFrom, kUpTo},
+};
+
+void RegisterScaleCases() {
+    auto add = [](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    for (const ScaleCase& c : kScaleCases) {
+        const std::string k = c.name;
+#if BALLAST_HAVE_OPENCV
+        const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+        add(k + "/opencv8",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to); });
+        add(k + "/opencv",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
+#endif
+        add(k + "/ours", [=](benchmark::State& st) { BM_KernelOurs(st, c.bilinear, c.from, c.to); });
+        add(k + "/texture_call", [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to); });
+    }
+}
 
 // Keeps every repetition's real time per iteration, by benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -350,6 +312,7 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
+    RegisterScaleCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nprocessors used: %d; medians of each case's repetitions\n",
