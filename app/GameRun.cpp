@@ -324,6 +324,11 @@ int GameRun::Start() {
     }
     m.ResetProcess();
     int code = m.Load();
+    // A window draws the pictures on a worker, the title's first, while the graphics driver
+    // starts, so that neither the first frame nor the tap into the first stage waits for them.
+    // Headless runs and the page (no threads) draw them on first use.
+    if (code < 0 && m.window && m.host == RunHost::Desktop)
+        m.artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
     if (code < 0) code = m.OpenBackend();
     if (m.host == RunHost::Desktop) {
         StopSignals::SetLoading(false);
@@ -335,9 +340,8 @@ int GameRun::Start() {
         m.over = true;
         return code;
     }
-    m.OpenAudio();
-    if (m.window && m.host == RunHost::Desktop)
-        m.artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
+    // The desktop opens its audio device once the first frame is up (see Step).
+    if (m.host == RunHost::Page) m.OpenAudio();
     const int lastReplayFrame = m.replay.empty() ? 1 : m.replay.back().frame;
     m.frames = m.options.frames.value_or(m.options.headless ? lastReplayFrame : 0);
     m.world.LoadSceneAsync(m.options.scene);
@@ -376,6 +380,7 @@ bool GameRun::Impl::Step() {
     if (backend && window) {
         backend->Present();
         stats.Presented(frame);
+        if (frame == 1 && host == RunHost::Desktop) OpenAudio();
         if (host == RunHost::Desktop)
             backend->PaceFrame(engine::Time::targetFrameRate()); // the page: the browser
     }

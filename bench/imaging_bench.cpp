@@ -1,18 +1,30 @@
 // The image kernels against OpenCV on the same machine in the same run: the
-// edge filter on a 2048 x 2048 RGBA8 picture, and the point and bilinear band
-// kernels on float RGBA, all threads on both sides, with the whole texture
-// call and a copy of the destination's bytes (the floor) beside them. After
-// the table it prints each ratio of our time to the reference's.
+// edge filter on a 2048 x 2048 RGBA8 picture; the point and bilinear band
+// kernels against OpenCV's float resize (the same float RGBA); and the whole
+// texture call, 8-bit texels in and out, against OpenCV's resize of the same
+// 8-bit RGBA bytes (CV_8UC4). A copy of the destination's bytes (the floor)
+// runs beside them. Every case is repeated (5 times unless
+// --benchmark_repetitions says otherwise); after the table it prints the
+// median ratio of our time to the reference's beside its goal.
+//
+// --processors=N runs on N processors only: the process is bound to the first
+// N it may use (as taskset would), and both sides use N threads.
 #include "lib/imaging/EdgeDetection.h"
 #include "lib/imaging/VaroTextureScale.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fmt/format.h>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if BALLAST_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -150,66 +162,25 @@ void BM_EdgeOpenCv(benchmark::State& state) {
 }
 BENCHMARK(BM_EdgeOpenCv)->Name("edge/opencv")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ResizeOpenCv(benchmark::State& state, int interpolation, Size from, Size to) {
-    auto source = Colors(from);
-    const cv::Mat src(from.h, from.w, CV_32FC4, source.data());
-    cv::Mat dst(to.h, to.w, CV_32FC4);
+// OpenCV's resize into a destination made once: of float RGBA (`eightBit`
+// false, as the band kernels get it) or of the same 8-bit RGBA bytes the
+// texture call gets.
+void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to) {
+    auto texels = Picture(from);
+    auto colors = eightBit ? std::vector<engine::Color>() : Colors(from);
+    const int type = eightBit ? CV_8UC4 : CV_32FC4;
+    const cv::Mat src(from.h, from.w, type,
+                      eightBit ? static_cast<void*>(texels.data()) : static_cast<void*>(colors.data()));
+    cv::Mat dst(to.h, to.w, type);
     for (auto _ : state) {
         cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = cv::getNumThreads();
 }
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_down, cv::INTER_LINEAR, kDownFrom, kDownTo)
-    ->Name("bilinear_down/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, bilinear_up, cv::INTER_LINEAR, kUpFrom, kUpTo)
-    ->Name("bilinear_up/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_down, cv::INTER_NEAREST, kDownFrom, kDownTo)
-    ->Name("point_down/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResizeOpenCv, point_up, cv::INTER_NEAREST, kUpFrom, kUpTo)
-    ->Name("point_up/opencv")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
 #endif
 
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_down, true, kDownFrom, kDownTo)
-    ->Name("bilinear_down/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, bilinear_up, true, kUpFrom, kUpTo)
-    ->Name("bilinear_up/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_down, false, kDownFrom, kDownTo)
-    ->Name("point_down/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_KernelOurs, point_up, false, kUpFrom, kUpTo)
-    ->Name("point_up/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_down, true, kDownFrom, kDownTo)
-    ->Name("bilinear_down/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, bilinear_up, true, kUpFrom, kUpTo)
-    ->Name("bilinear_up/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_down, false, kDownFrom, kDownTo)
-    ->Name("point_down/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_TextureCall, point_up, false, kUpFrom, kUpTo)
-    ->Name("point_up/texture_call")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Copy, edge_1thread, kEdgeBytes, false)
     ->Name("edge_picture/memcpy_1thread")
     ->Unit(benchmark::kMillisecond)
@@ -231,45 +202,128 @@ BENCHMARK_CAPTURE(BM_Copy, up_dest_threads, kUpBytes, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Keeps each benchmark's real time per iteration for the ratios.
+// The four scaling cases, each as our band kernel, the whole texture call and
+// OpenCV's float and 8-bit resize, in that order of the table printed.
+struct ScaleCase {
+    const char* name;
+    bool bilinear;
+    Size from, to;
+};
+constexpr ScaleCase kScaleCases[] = {
+    {"bilinear_down", true, kDownFrom, kDownTo},
+    {"bilinear_up", true, kUpFrom, kUpTo},
+    {"point_down", false, kDownFrom, kDownTo},
+    {"point_up", false, kUpFrom, kUpTo},
+};
+
+void RegisterScaleCases() {
+    auto add = [](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    for (const ScaleCase& c : kScaleCases) {
+        const std::string k = c.name;
+#if BALLAST_HAVE_OPENCV
+        const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+        add(k + "/opencv8",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to); });
+        add(k + "/opencv",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
+#endif
+        add(k + "/ours", [=](benchmark::State& st) { BM_KernelOurs(st, c.bilinear, c.from, c.to); });
+        add(k + "/texture_call", [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to); });
+    }
+}
+
+// Keeps every repetition's real time per iteration, by benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 std::string name = r.benchmark_name();
                 if (name.ends_with("/real_time")) name.resize(name.size() - 10);
-                times[name] = r.GetAdjustedRealTime();
+                times[name].push_back(r.GetAdjustedRealTime());
             }
+    }
+    // The median of the repetitions' times; 0 when the benchmark did not run.
+    double Median(const std::string& name) const {
+        const auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
     }
 };
 
+// One line: ours / reference, medians of the repetitions, and the goal (0: none).
 void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& base, double goal) {
-    const auto a = r.times.find(ours), b = r.times.find(base);
-    if (a == r.times.end() || b == r.times.end()) return;
-    const double ratio = a->second / b->second;
-    std::printf("%-28s / %-26s = %5.2f%s\n", ours.c_str(), base.c_str(), ratio,
-                goal > 0 ? (ratio <= goal ? "   (goal <= " + std::to_string(goal).substr(0, 3) + ": met)"
-                                          : "   (goal <= " + std::to_string(goal).substr(0, 3) + ": NOT met)")
-                               .c_str()
-                         : "");
+    const double a = r.Median(ours), b = r.Median(base);
+    if (a <= 0 || b <= 0) return;
+    const double ratio = a / b;
+    std::string verdict;
+    if (goal > 0) verdict = fmt::format("   goal <= {:.1f}: {}", goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("%-28s / %-28s = %5.2f%s\n", ours.c_str(), base.c_str(), ratio, verdict.c_str());
+}
+
+// Binds the process to the first `n` processors it may run on, so that
+// every thread of both sides shares them.
+void UseProcessors(int n) {
+#if defined(__linux__)
+    cpu_set_t allowed, chosen;
+    CPU_ZERO(&chosen);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < n; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &chosen), ++taken;
+        if (sched_setaffinity(0, sizeof chosen, &chosen) != 0) std::perror("imaging_bench: --processors");
+    }
+#endif
+    VaroTextureScale::SetProcessorCount(n);
+#if BALLAST_HAVE_OPENCV
+    cv::setNumThreads(n);
+#endif
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Our own flag out, five repetitions in unless asked otherwise.
+    std::vector<char*> args;
+    bool repetitionsGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.starts_with("--processors=")) {
+            const int n = std::atoi(a.c_str() + 13);
+            if (n < 1) {
+                std::fprintf(stderr, "imaging_bench: --processors=N needs N >= 1\n");
+                return 2;
+            }
+            UseProcessors(n);
+            continue;
+        }
+        repetitionsGiven = repetitionsGiven || a.starts_with("--benchmark_repetitions");
+        args.push_back(argv[i]);
+    }
+    static char fiveRepetitions[] = "--benchmark_repetitions=5";
+    if (!repetitionsGiven) args.push_back(fiveRepetitions);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    RegisterScaleCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nprocessors used: %d\n", VaroTextureScale::ProcessorCount());
+    std::printf("\nprocessors used: %d; medians of each case's repetitions\n",
+                VaroTextureScale::ProcessorCount());
     PrintRatio(reporter, "edge/ours", "edge/opencv", 0.3);
     PrintRatio(reporter, "edge/ours", "edge_picture/memcpy_1thread", 0);
     for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {
         const std::string k = kind;
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
         const std::string dest = k.ends_with("down") ? "down_dest" : "up_dest";
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);

@@ -1,4 +1,4 @@
-// The drawing pad on a 1024 x 1024 picture: a stroke step with its full upload,
+// The drawing pad on a 1024 x 1024 picture: a stroke step with its upload,
 // a cut and a clear, and a whole frame while drawing with the headless renderer.
 // Reported against copying the pad's 4 MiB once, measured in the same process.
 #include "engine/backend/SdlBackend.h"
@@ -97,8 +97,8 @@ template <class Work> void MeasureCpu(benchmark::State& state, Work work) {
 }
 
 // One frame of a stroke: the gesture's move, the ray pick, the new segment's
-// discs, and the copy of the whole buffer into the working texture.
-void BM_StrokeStepWithFullUpload(benchmark::State& state) {
+// discs, and the copy of the rows they touched into the working texture.
+void BM_StrokeStepWithUpload(benchmark::State& state) {
     PadWorld w;
     w.tw.Down(0, {575, 667});
     w.tw.Frame();
@@ -106,7 +106,7 @@ void BM_StrokeStepWithFullUpload(benchmark::State& state) {
     MeasureCpu(state, [&] { w.StrokeFrame(++i); });
     if (w.pad->m_TouchStock.size() < std::size_t(i)) state.SkipWithError("a frame drew nothing");
 }
-BENCHMARK(BM_StrokeStepWithFullUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeStepWithUpload)->Unit(benchmark::kMillisecond);
 
 // The same frame drawn by the headless software renderer, which also uploads
 // the texture to SDL: the whole main-thread cost of a frame while drawing.

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick python3
   dpkg-dev file desktop-file-utils
   libpng-dev
+  libopencv-dev
 )
 missing=()
 for p in "${packages[@]}"; do

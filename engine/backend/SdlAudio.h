@@ -1,7 +1,8 @@
 #pragma once
 // The sound effects through SDL2_mixer, for windowed play. Opening it opens
-// the audio device; without one it logs a single line and stays silent.
-// Nothing outside engine/backend includes SDL.
+// the audio device; without one it logs a single line and stays silent. The
+// effects are made on a worker meanwhile, ready by the first Play. Nothing
+// outside engine/backend includes SDL.
 #include "engine/sound/Sound.h"
 
 #include <memory>

@@ -32,9 +32,9 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
         WarnOnce(t, "its texel count does not match its size");
         return false;
     }
+    TexelRect changed{0, 0, t.width, t.height};
     if (!e.gpu || e.width != t.width || e.height != t.height) {
-        e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width,
-                                      t.height));
+        e.gpu.reset(SDL_CreateTexture(renderer_, Format(), SDL_TEXTUREACCESS_STATIC, t.width, t.height));
         e.target = false;
         if (!e.gpu) {
             WarnOnce(t, SDL_GetError());
@@ -43,17 +43,47 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
         e.width = t.width;
         e.height = t.height;
         SDL_SetTextureBlendMode(e.gpu.get(), SDL_BLENDMODE_BLEND);
+    } else if (!t.ChangedSince(e.version, changed)) {
+        changed = TexelRect{0, 0, t.width, t.height};
     }
     SDL_SetTextureScaleMode(e.gpu.get(), t.filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    // Engine rows run bottom-up, SDL rows top-down. The scratch rows are kept, so that a
-    // picture uploaded every frame (the drawing pad) allocates and clears nothing.
-    flipped_.resize(t.texels.size());
-    for (int y = 0; y < t.height; ++y)
-        std::copy_n(&t.texels[std::size_t(t.height - 1 - y) * t.width], t.width,
-                    &flipped_[std::size_t(y) * t.width]);
-    SDL_UpdateTexture(e.gpu.get(), nullptr, flipped_.data(), t.width * 4);
+    if (!changed.empty()) UploadRect(e.gpu.get(), t, changed);
     e.version = t.version;
     return true;
+}
+
+void TextureCache::UploadRect(SDL_Texture* gpu, const Texture& t, TexelRect r) {
+    // Engine rows run bottom-up, SDL rows top-down. The scratch rows are kept, so that a
+    // picture uploaded every frame allocates and clears nothing.
+    flipped_.resize(std::size_t(r.width) * std::size_t(r.height));
+    const bool swapRedBlue = Format() == SDL_PIXELFORMAT_ARGB8888;
+    for (int row = 0; row < r.height; ++row) {
+        const int y = r.y + r.height - 1 - row; // engine row shown as SDL row `row` of the rectangle
+        const std::uint32_t* from = &t.texels[std::size_t(y) * t.width + std::size_t(r.x)];
+        std::uint32_t* to = &flipped_[std::size_t(row) * r.width];
+        if (!swapRedBlue) {
+            std::copy_n(from, r.width, to);
+            continue;
+        }
+        for (int x = 0; x < r.width; ++x) { // the same pass turns 0xAABBGGRR into 0xAARRGGBB
+            const std::uint32_t v = from[x];
+            to[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+        }
+    }
+    const SDL_Rect area{r.x, t.height - r.y - r.height, r.width, r.height};
+    SDL_UpdateTexture(gpu, &area, flipped_.data(), r.width * 4);
+}
+
+std::uint32_t TextureCache::Format() {
+    if (format_ != 0) return format_;
+    // The renderer's own order first: SDL's software renderer blends and scales its
+    // native ARGB quickly but converts any other format texel by texel, every draw.
+    format_ = SDL_PIXELFORMAT_RGBA32;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) format_ = SDL_PIXELFORMAT_ARGB8888;
+    return format_;
 }
 
 SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {

@@ -1,6 +1,7 @@
 #pragma once
 // GPU copies of the engine's CPU textures, uploaded on first use and again
-// when a texture's version changes; render targets for cameras; white shapes
+// when a texture's version changes (only the rectangles it marked, when it
+// marked them); render targets for cameras; white shapes
 // for tinted UI rectangles.
 #include "engine/backend/SdlHandles.h"
 #include "engine/render/Texture.h"
@@ -37,6 +38,10 @@ class TextureCache {
     };
     Entry& EntryFor(const std::shared_ptr<Texture>& texture);
     bool Upload(Entry& e, const Texture& t);
+    // Sends the texels of `r` (engine rows, bottom-up) to the same rectangle of `gpu`.
+    void UploadRect(SDL_Texture* gpu, const Texture& t, TexelRect r);
+    // The texel format of uploaded textures: ARGB8888 where the renderer takes it.
+    std::uint32_t Format();
     void WarnOnce(const Texture& t, const char* why);
     void
     ClearTarget(SDL_Texture* target); // transparent black; the renderer's target and drawing state are kept
@@ -46,6 +51,7 @@ class TextureCache {
     std::map<std::tuple<int, int, int>, TexturePtr> shapes_;
     std::set<const Texture*> warned_;
     std::vector<std::uint32_t> flipped_; // upload scratch, rows turned top-down
+    std::uint32_t format_ = 0;
 };
 
 } // namespace engine::sdl

@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// A rectangle of texels: columns [x, x + width), rows [y, y + height).
+struct TexelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const TexelRect&) const = default;
+};
+
 struct Texture {
     std::string name;
     int width = 0;
@@ -26,12 +33,28 @@ struct Texture {
     void Set(int x, int y, std::uint32_t v) { texels[std::size_t(y) * width + x] = v; }
     // Marks the texels as changed; the backend uploads them before the next draw.
     void Apply() { ++version; }
+    // Marks only the texels of `rect` as changed (cut to the picture): a backend
+    // that holds the previous versions uploads just the rectangles since.
+    void ApplyRect(TexelRect rect);
+    // The union of the rectangles changed after version `since` up to now; false
+    // when that is not known (a whole change, or too long ago): upload it all.
+    bool ChangedSince(std::uint64_t since, TexelRect& changed) const;
     // New size, texels cleared to transparent black; the caller fills them and calls Apply.
     void Resize(int w, int h) {
         width = w;
         height = h;
         texels.assign(std::size_t(w) * h, 0);
     }
+
+  private:
+    // The last few partial changes, by version; a version without its record
+    // here (Apply, a bare ++version) counts as a whole change.
+    struct Change {
+        std::uint64_t version = 0;
+        TexelRect rect;
+    };
+    static constexpr std::size_t kKeptChanges = 8;
+    Change changes_[kKeptChanges];
 };
 
 inline std::uint32_t PackRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {

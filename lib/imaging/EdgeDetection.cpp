@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <compare>
 #include <cstddef>
 #include <iterator>
 
@@ -61,16 +62,12 @@ struct PaintedTexels {
         at -= n;
         return *this;
     }
-    friend PaintedTexels operator+(PaintedTexels p, difference_type n) { return p += n; }
-    friend PaintedTexels operator+(difference_type n, PaintedTexels p) { return p += n; }
-    friend PaintedTexels operator-(PaintedTexels p, difference_type n) { return p -= n; }
-    friend difference_type operator-(PaintedTexels a, PaintedTexels b) { return a.at - b.at; }
-    friend bool operator==(PaintedTexels a, PaintedTexels b) { return a.at == b.at; }
-    friend bool operator!=(PaintedTexels a, PaintedTexels b) { return a.at != b.at; }
-    friend bool operator<(PaintedTexels a, PaintedTexels b) { return a.at < b.at; }
-    friend bool operator>(PaintedTexels a, PaintedTexels b) { return a.at > b.at; }
-    friend bool operator<=(PaintedTexels a, PaintedTexels b) { return a.at <= b.at; }
-    friend bool operator>=(PaintedTexels a, PaintedTexels b) { return a.at >= b.at; }
+    // Members rather than hidden friends: the vector uses only a few of them.
+    PaintedTexels operator+(difference_type n) const { return PaintedTexels{at + n}; }
+    PaintedTexels operator-(difference_type n) const { return PaintedTexels{at - n}; }
+    difference_type operator-(PaintedTexels other) const { return at - other.at; }
+    bool operator==(const PaintedTexels&) const = default;
+    auto operator<=>(const PaintedTexels&) const = default;
 };
 
 } // namespace

@@ -54,6 +54,7 @@ bool PixAccess::TakeSourcePicture() {
     buffer.resize(source->texels.size());
     std::memcpy(buffer.data(), source->texels.data(), buffer.size() * sizeof(Color32));
     eXYSIZE = float(source->width);
+    wholeChanged_ = true;
     drawTexture = std::make_shared<engine::Texture>(source->name + " (drawn)", source->width, source->height);
     drawTexture->filterPoint = true;
     drawSprite_ = std::make_shared<engine::Sprite>(*sprite);
@@ -122,10 +123,26 @@ void PixAccess::StrokeStep() {
     if (m_DrawOn) Upload();
 }
 
+// Only the texels changed since the last upload are copied and marked, so a
+// stroke's frame sends its few rows of discs rather than the whole picture.
 void PixAccess::Upload() {
-    if (drawTexture->texels.size() == buffer.size())
-        std::memcpy(drawTexture->texels.data(), buffer.data(), buffer.size() * sizeof(Color32));
-    drawTexture->Apply();
+    const int n = size();
+    const bool fits = drawTexture->texels.size() == buffer.size() && n > 0 &&
+                      buffer.size() == std::size_t(n) * std::size_t(n);
+    if (!fits || wholeChanged_ || changed_.empty()) { // nothing marked: someone edited the buffer by hand
+        if (drawTexture->texels.size() == buffer.size())
+            std::memcpy(drawTexture->texels.data(), buffer.data(), buffer.size() * sizeof(Color32));
+        drawTexture->Apply();
+    } else {
+        const engine::TexelRect r = changed_;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            const std::size_t at = std::size_t(y) * std::size_t(n) + std::size_t(r.x);
+            std::memcpy(&drawTexture->texels[at], &buffer[at], std::size_t(r.width) * sizeof(Color32));
+        }
+        drawTexture->ApplyRect(r);
+    }
+    changed_ = {};
+    wholeChanged_ = false;
     if (engine::SpriteRenderer* renderer = Renderer()) renderer->sprite = drawSprite_;
     m_DrawOn = false;
 }

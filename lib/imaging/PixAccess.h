@@ -54,6 +54,10 @@ class PixAccess : public engine::Component {
     void OnClickClear();
     void OnClickCut();
 
+    // Marks the whole buffer as changed, so the next upload sends all of it
+    // (clear and cut do; so must code that edits `buffer` other than by Draw).
+    void MarkAllChanged() { wholeChanged_ = true; }
+
     // False when the source picture could not be taken: the pad does nothing.
     bool ready() const { return ready_; }
     int size() const { return int(eXYSIZE); }
@@ -74,4 +78,8 @@ class PixAccess : public engine::Component {
     engine::SpriteRenderer* Renderer() const;
     std::shared_ptr<engine::Sprite> drawSprite_;
     bool ready_ = false;
+    // Texels changed since the last upload: the stamps' bounds, or all of them.
+    engine::TexelRect changed_;
+    bool wholeChanged_ = true;                        // the first upload sends the whole picture
+    void MarkChanged(int x0, int y0, int x1, int y1); // inclusive bounds
 };

@@ -21,6 +21,7 @@ engine::Routine PixAccess::ClearJob() {
     ShowWaitPanel(true);
     co_await engine::EndOfFrame{};
     std::fill(buffer.begin(), buffer.end(), kWhite);
+    MarkAllChanged();
     co_await engine::EndOfFrame{};
     m_TouchStock.clear();
     ShowWaitPanel(false);
@@ -33,6 +34,7 @@ engine::Routine PixAccess::CutJob() {
     co_await engine::EndOfFrame{};
     if (m_TouchStock.size() >= 2) DrawLine(m_TouchStock.front(), m_TouchStock.back());
     CutOutside();
+    MarkAllChanged();
     m_TouchStock.clear();
     co_await engine::EndOfFrame{};
     m_TouchStock.clear(); // again: points a finger left during the wait frame belong to no outline

@@ -1,7 +1,9 @@
 #include "lib/imaging/VaroTextureScale.h"
 
 #include "engine/core/Log.h"
+#include "lib/imaging/BandWorkers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fmt/format.h>
@@ -10,12 +12,45 @@
 #include <thread>
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/mman.h>
 #endif
 
 namespace VaroLib {
 namespace {
 
 std::atomic<int> processorOverride{0};
+constexpr std::size_t kFreeBesideTexels = std::size_t(1) << 18; // 1 MiB
+
+// Room for `n` texels, not yet touched, made ready for the bands to write. A
+// large destination is asked to live on huge pages where the system offers
+// them, and its pages are faulted in by all the call's threads at once: the
+// system clears every new page before first use, and on the calling thread
+// alone that clearing took longer than the scaling itself.
+void ReserveDestination(std::vector<std::uint32_t>& v, std::size_t n, int processors) {
+    v.reserve(n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    if (bytes < 2 * kHuge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last <= first) return;
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    const int pieces = int((last - first) / kHuge);
+    const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(pieces, processors);
+    if (plan.workers.empty()) return; // one thread: the first writes fault them in as well
+    VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) {
+        // Refused by an older system: the pages then come with the first writes, as before.
+        (void)madvise(reinterpret_cast<void*>(first + std::uintptr_t(band.start) * kHuge),
+                      std::size_t(band.end - band.start) * kHuge, MADV_POPULATE_WRITE);
+    });
+#endif
+#else
+    (void)processors;
+#endif
+}
 
 std::string Refusal(const engine::Texture& tex, int newWidth, int newHeight, bool useBilinear) {
     const std::int64_t sourceTexels = std::int64_t(tex.width) * tex.height;
@@ -98,10 +133,23 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
 
 void VaroTextureScale::RunJob(const ScaleJob& job, int processors) {
     const BandPlan plan = PlanBands(job.h2, processors);
-    if (job.bilinear)
-        RunBands(plan, [&job](ThreadData band) { BilinearScale(job, band); });
-    else
-        RunBands(plan, [&job](ThreadData band) { PointScale(job, band); });
+    auto rows = [&job](ThreadData band) {
+        if (job.bilinear)
+            BilinearScale(job, band);
+        else
+            PointScale(job, band);
+    };
+    if (plan.workers.empty()) return rows(plan.caller);
+    // Each thread takes pieces of a few rows until none are left, rather than
+    // one fixed band: a thread that a busy machine holds up leaves its share to
+    // the others. A row's texels do not depend on which thread or piece makes it.
+    const int threads = int(plan.workers.size()) + 1;
+    const int piece = std::max(1, job.h2 / (threads * kPiecesPerThread));
+    std::atomic<int> next{0};
+    RunBands(plan, [&](ThreadData) {
+        for (int start = next.fetch_add(piece); start < job.h2; start = next.fetch_add(piece))
+            rows(ThreadData(start, std::min(start + piece, job.h2)));
+    });
 }
 
 bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear,
@@ -112,14 +160,20 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         // The bands read the 8-bit texels straight and write the new ones
         // aside, so the texture changes only once every band has succeeded.
         ScaleJob job = MakeJob(useBilinear, tex.width, tex.height, newWidth, newHeight);
-        std::vector<std::uint32_t> result(std::size_t(newWidth) * newHeight);
+        const int processors = ProcessorCount();
+        std::vector<std::uint32_t> result;
+        ReserveDestination(result, std::size_t(newWidth) * newHeight, processors);
+        result.resize(std::size_t(newWidth) * newHeight);
         job.texels = tex.texels.data();
         job.newTexels = result.data();
-        RunJob(job, ProcessorCount());
+        RunJob(job, processors);
         tex.width = newWidth;
         tex.height = newHeight;
-        tex.texels = std::move(result);
+        tex.texels.swap(result); // the texture takes the new texels as they are, no copy
         tex.Apply();
+        // Handing back a large picture's pages takes a while: a worker does it.
+        if (result.size() >= kFreeBesideTexels)
+            BandWorkers::Shared().Beside([old = std::move(result)]() mutable { old = {}; });
         return true;
     } catch (const std::bad_alloc&) {
         error =

@@ -1,8 +1,8 @@
 #pragma once
 // Resizes a texture in place by nearest-texel (Point) or bilinear sampling.
-// The destination rows are split into bands: the calling thread computes the
-// last one, worker threads started for the call compute the others, one per
-// processor up to the number of rows. Each call keeps its own working state,
+// The destination rows are split over the calling thread and worker threads,
+// one per processor up to the number of rows; the workers are started by the
+// first call and kept for later ones. Each call keeps its own working state,
 // so calls from several threads at once are safe.
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
@@ -81,8 +81,10 @@ class VaroTextureScale {
     // Runs `band` on every band of `plan`, the caller's on this thread, and
     // returns when all have ended; rethrows the first band's error, if any.
     static void RunBands(const BandPlan& plan, const std::function<void(ThreadData)>& band);
-    // Runs the job's band routine over all of its rows, split by PlanBands.
+    // Runs the job's band routine over all of its rows on the threads PlanBands
+    // gives, each taking pieces of rows (about kPiecesPerThread a thread) in turn.
     static void RunJob(const ScaleJob& job, int processors);
+    static constexpr int kPiecesPerThread = 8;
 
     // The processors this process may run on (1 in a web build without
     // threads); SetProcessorCount(n > 0) replaces it (tests), 0 goes back to

@@ -1,10 +1,11 @@
-// Splitting the destination rows into bands and running them on threads that
-// live only for one call.
-#include "lib/imaging/BandThread.h"
+// Splitting the destination rows into bands and running them on the kept
+// worker threads.
+#include "lib/imaging/BandWorkers.h"
 #include "lib/imaging/VaroTextureScale.h"
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 namespace VaroLib {
 
@@ -25,33 +26,20 @@ VaroTextureScale::BandPlan VaroTextureScale::PlanBands(int rows, int processors)
 void VaroTextureScale::RunBands(const BandPlan& plan, const std::function<void(ThreadData)>& band) {
     const std::size_t n = plan.workers.size();
     std::vector<std::exception_ptr> errors(n + 1);
-    {
-        // The caller starts every worker itself, one after the other, before
-        // its own band. Threads that start threads at the same moment (a tree)
-        // tend to land on the same idle processor, and the one placed second
-        // waits for the first band to end: measured, that cost more than the
-        // caller's few microseconds per thread start.
-        std::vector<BandThread> workers;
-        workers.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            try {
-                workers.emplace_back([&band, &errors, i, rows = plan.workers[i]] {
-                    try {
-                        band(rows);
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                    }
-                });
-            } catch (...) { // no thread to be had: this band fails with the reason
-                errors[i] = std::current_exception();
-            }
-        }
+    auto guarded = [&](std::size_t i, ThreadData rows) {
         try {
-            band(plan.caller);
+            band(rows);
         } catch (...) {
-            errors[n] = std::current_exception();
+            errors[i] = std::current_exception();
         }
-    } // joined: every band has ended
+    };
+    // The workers' bands go to threads kept from earlier calls; the caller
+    // computes its own meanwhile and returns when every band has ended.
+    const std::vector<std::size_t> notRun = BandWorkers::Shared().Run(
+        n, [&](std::size_t i) { guarded(i, plan.workers[i]); }, [&] { guarded(n, plan.caller); });
+    for (std::size_t i : notRun) // no thread to be had: this band fails with the reason
+        errors[i] = std::make_exception_ptr(std::system_error(
+            std::make_error_code(std::errc::resource_unavailable_try_again), "cannot start a thread"));
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }

@@ -111,3 +111,17 @@ TEST(SdlAudio, WithoutADeviceOneLineIsLoggedAndTheGameIsSilent) {
         << engine::Log::Lines()[0].text;
     EXPECT_EQ(engine::Log::Lines()[0].level, engine::LogLevel::Warning);
 }
+
+// On a machine without a sound card the sound library has lines of its own to
+// say; the game's one line is all a player reads.
+TEST(SdlAudio, TheSoundLibraryAddsNothingOfItsOwnToTheOutput) {
+    AudioDriver driver("alsa");
+    engine::Log::Clear();
+    testing::internal::CaptureStderr();
+    {
+        engine::SdlAudio audio;
+        audio.Play(Effect::Pick);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <tuple>
 
@@ -246,4 +247,44 @@ TEST_F(Pad, APictureThatIsNotSquareOrNotReadableStopsThePadWithOneLine) {
         tw.world.Destroy(panel->ref());
         tw.Frame();
     }
+}
+
+// Each upload marks what it sends: the whole picture first and after a clear,
+// a stroke's frame only the bounds of its discs. The texture always ends up
+// texel for texel the buffer.
+TEST_F(Pad, AStrokeFrameSendsTheBoundsOfItsDiscsAndAClearSendsEverything) {
+    PixAccess& pad = Build();
+    auto sameAsBuffer = [&] {
+        return std::memcmp(pad.drawTexture->texels.data(), pad.buffer.data(), pad.buffer.size() * 4) == 0;
+    };
+    TexelRect changed;
+    std::uint64_t before = pad.drawTexture->version;
+    tw.Down(0, ScreenOfTexel(10, 10));
+    tw.Frame();
+    EXPECT_FALSE(pad.drawTexture->ChangedSince(before, changed)) << "the first upload is the whole picture";
+    EXPECT_TRUE(sameAsBuffer());
+
+    before = pad.drawTexture->version;
+    const std::vector<Px> old = pad.buffer;
+    tw.Move(0, ScreenOfTexel(20, 10)); // discs along row 10, from 10 to about 19
+    tw.Frame();
+    ASSERT_TRUE(pad.drawTexture->ChangedSince(before, changed));
+    for (int y = 0; y < kN; ++y)
+        for (int x = 0; x < kN; ++x)
+            if (At(pad, x, y) != old[std::size_t(x + kN * y)]) {
+                EXPECT_TRUE(x >= changed.x && x < changed.x + changed.width && y >= changed.y &&
+                            y < changed.y + changed.height)
+                    << "texel " << x << ", " << y << " changed outside the marked rectangle";
+            }
+    EXPECT_LE(changed.height, 8) << "the discs' rows, not the picture";
+    EXPECT_LE(changed.width, 20);
+    EXPECT_TRUE(sameAsBuffer());
+
+    tw.Up(0);
+    before = pad.drawTexture->version;
+    pad.OnClickClear();
+    tw.Frame(3);
+    EXPECT_GT(pad.drawTexture->version, before);
+    EXPECT_FALSE(pad.drawTexture->ChangedSince(before, changed));
+    EXPECT_TRUE(sameAsBuffer());
 }

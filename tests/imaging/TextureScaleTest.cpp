@@ -314,3 +314,38 @@ TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
     EXPECT_EQ(badA, 0);
     EXPECT_EQ(badB, 0);
 }
+
+TEST(TextureScale, LargeCallsGiveTheSameTexelsAsEver) {
+    // Digests (FNV-1a over the texels' bytes) of results recorded when each call
+    // still started its own threads, one band each: however the rows are handed
+    // out, every texel stays as it was.
+    struct Case {
+        Size from, to;
+        bool bilinear;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {{1031, 777}, {480, 321}, false, 4721655947173194570ull},
+        {{1031, 777}, {480, 321}, true, 13126570140614097565ull},
+        {{257, 190}, {1500, 1013}, false, 8648528086409515256ull},
+        {{257, 190}, {1500, 1013}, true, 15247983134201998645ull},
+        {{600, 500},
+         {2100, 2100},
+         false,
+         390566270764809473ull}, // large enough to be written past the caches
+        {{600, 500}, {2100, 2100}, true, 7851647776431414745ull},
+    };
+    for (int processors : {1, 4, 15}) {
+        Processors set(processors);
+        for (const Case& c : cases) {
+            const engine::Texture source = RandomTexture(c.from.w, c.from.h, 77);
+            const auto out = Scaled(source, c.to, c.bilinear);
+            std::uint64_t h = 1469598103934665603ull;
+            for (std::uint32_t t : out)
+                for (int b = 0; b < 4; ++b)
+                    h = (h ^ ((t >> (8 * b)) & 0xFF)) * 1099511628211ull;
+            EXPECT_EQ(h, c.digest) << (c.bilinear ? "bilinear " : "point ") << c.from.w << "x" << c.from.h
+                                   << " -> " << c.to.w << "x" << c.to.h << " on " << processors;
+        }
+    }
+}

@@ -176,6 +176,32 @@ TEST_F(SpriteRenderTest, EditedTexelsShowAfterTheVersionChanges) {
     EXPECT_TRUE(Near(AtWorld(0, 0), kGreen));
 }
 
+// A texture that marks the rectangle it changed gets only that rectangle sent;
+// the rest of the picture on screen stays as it was, rows the right way up.
+TEST_F(SpriteRenderTest, AMarkedRectangleShowsWhereItIsAndTheRestStays) {
+    AddCamera();
+    auto& s = AddSprite("pad", {0, 0}, {1, 1, 1, 1});
+    auto tex = std::make_shared<engine::Texture>("pad", 4, 4);
+    std::fill(tex->texels.begin(), tex->texels.end(), engine::PackRGBA(255, 0, 0, 255));
+    tex->filterPoint = true;
+    s.sprite = engine::MakeSprite("pad", tex, 1); // four units: one texel a unit
+    Draw();
+    // Texels behind the backend's back, outside the rectangle marked next: not sent.
+    tex->Set(0, 3, engine::PackRGBA(0, 255, 0, 255));
+    tex->Set(2, 0, engine::PackRGBA(0, 0, 255, 255));
+    tex->Set(3, 0, engine::PackRGBA(0, 0, 255, 255));
+    tex->ApplyRect({2, 0, 2, 1}); // the bottom row's right half
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0.5f, -1.5f), kBlue));
+    EXPECT_TRUE(Near(AtWorld(1.5f, -1.5f), kBlue));
+    EXPECT_TRUE(Near(AtWorld(-0.5f, -1.5f), kRed));
+    EXPECT_TRUE(Near(AtWorld(1.5f, -0.5f), kRed));
+    EXPECT_TRUE(Near(AtWorld(-1.5f, 1.5f), kRed)) << "the unmarked texel went up with it";
+    tex->Apply(); // a whole change sends everything
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(-1.5f, 1.5f), kGreen));
+}
+
 TEST_F(SpriteRenderTest, TexelRowZeroIsTheBottomOfThePicture) {
     AddCamera();
     auto& s = AddSprite("two tone", {0, 0}, {1, 1, 1, 1});
