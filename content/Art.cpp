@@ -1,6 +1,7 @@
 #include "content/Art.h"
 
 #include "content/ArtBasics.h"
+#include "content/ArtTile.h"
 #include "content/SketchArt.h"
 #include "engine/render/Paint.h"
 
@@ -29,11 +30,10 @@ using art::kWhite;
 
 constexpr float kPixelsPerUnit = 100;
 
-const Color kBoardDeep = Hex(0x1E2A4A);
-const Color kBoardHigh = Hex(0x2E3F6B);
+} // namespace
 
 // One colour per weight character, light to heavy: mint, sky, violet, amber, coral...
-Color WeightColor(char weight) {
+Color art::WeightColor(char weight) {
     static const Color palette[] = {Hex(0x9AA5B8), Hex(0x4CD4A0), Hex(0x4FB0F2), Hex(0x9D7CF0),
                                     Hex(0xF7A948), Hex(0xF2627A), Hex(0x2EC4C4), Hex(0xF47FC1),
                                     Hex(0xE8CF3A), Hex(0x7A879E)};
@@ -42,7 +42,7 @@ Color WeightColor(char weight) {
 }
 
 // A glossy bevelled tile: dark rim, gradient body, soft top highlight.
-void Tile(Texture& t, vec2 lo, vec2 hi, float radius, Color base) {
+void art::Tile(Texture& t, vec2 lo, vec2 hi, float radius, Color base) {
     paint::RoundedRect(t, lo, hi, radius, {paint::Shade(base, 0.55f), paint::Shade(base, 0.75f)});
     const vec2 in(0.05f * (hi.x - lo.x));
     paint::RoundedRect(t, lo + in, hi - in, radius * 0.7f,
@@ -51,6 +51,13 @@ void Tile(Texture& t, vec2 lo, vec2 hi, float radius, Color base) {
     paint::RoundedRect(t, {lo.x + in.x * 2, midY}, hi - in * 2.0f, radius * 0.55f,
                        {Color{1, 1, 1, 0.0f}, Color{1, 1, 1, 0.32f}});
 }
+
+namespace {
+
+using art::kBoardDeep;
+using art::kBoardHigh;
+using art::Tile;
+using art::WeightColor;
 
 // A digit with a soft drop shadow, centred in the box.
 void ShadowedDigit(Texture& t, int digit, vec2 lo, vec2 hi, float stroke) {

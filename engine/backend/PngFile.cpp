@@ -73,9 +73,9 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
     return true;
 }
 
-bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
+bool EncodePng(const Texture& tex, std::string& out, std::string& error) {
     if (tex.width < 1 || tex.height < 1 || tex.texels.size() != std::size_t(tex.width) * tex.height)
-        return error = fmt::format("cannot write '{}': the picture has no texels", path), false;
+        return error = "the picture has no texels", false;
     sdl::Surface surface(
         SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface)
@@ -85,10 +85,16 @@ bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
     for (int y = 0; y < tex.height; ++y)
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch,
                     &tex.texels[std::size_t(tex.height - 1 - y) * tex.width], std::size_t(tex.width) * 4);
+    out.clear();
+    if (!EncodePng(surface.get(), out))
+        return error = fmt::format("cannot encode: {}", IMG_GetError()), false;
+    return true;
+}
+
+bool SavePng(const std::string& path, const Texture& tex, std::string& error) {
     // Encoded in memory, then written whole or not at all.
-    std::string png;
-    if (!EncodePng(surface.get(), png))
-        return error = fmt::format("cannot encode '{}': {}", path, IMG_GetError()), false;
+    std::string png, why;
+    if (!EncodePng(tex, png, why)) return error = fmt::format("cannot write '{}': {}", path, why), false;
     return WriteFileAtomically(path, png, error);
 }
 

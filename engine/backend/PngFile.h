@@ -18,5 +18,7 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error);
 bool SavePng(const std::string& path, const Texture& tex, std::string& error);
 // The PNG bytes of `surface`, made in memory; on failure IMG_GetError says why.
 bool EncodePng(SDL_Surface* surface, std::string& out);
+// The PNG bytes of the texture, made in memory (RGBA, row 0 at the bottom).
+bool EncodePng(const Texture& tex, std::string& out, std::string& error);
 
 } // namespace engine

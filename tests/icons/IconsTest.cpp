@@ -1,0 +1,55 @@
+#include "web/icons/IcoFile.h"
+#include "web/icons/IconArt.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+std::uint32_t ReadLE(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < count; ++i)
+        v |= std::uint32_t(std::uint8_t(bytes.at(at + i))) << (8 * i);
+    return v;
+}
+
+TEST(IcoFile, DirectoryPointsAtEachPngInOrder) {
+    const std::vector<icons::IcoImage> images{{16, "png-16"}, {32, "png-of-32"}, {256, "p256"}};
+    const std::string ico = icons::PackIco(images);
+    ASSERT_EQ(ico.size(), 6 + 3 * 16 + 6 + 9 + 4);
+    EXPECT_EQ(ReadLE(ico, 0, 2), 0u);
+    EXPECT_EQ(ReadLE(ico, 2, 2), 1u);
+    EXPECT_EQ(ReadLE(ico, 4, 2), 3u);
+    const std::uint32_t widths[] = {16, 32, 0}; // 0 stands for 256
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ReadLE(ico, entry, 1), widths[i]);
+        EXPECT_EQ(ReadLE(ico, entry + 1, 1), widths[i]);
+        EXPECT_EQ(ReadLE(ico, entry + 6, 2), 32u);
+        const std::uint32_t size = ReadLE(ico, entry + 8, 4), offset = ReadLE(ico, entry + 12, 4);
+        EXPECT_EQ(ico.substr(offset, size), images[i].png);
+    }
+}
+
+TEST(IcoFile, RefusesWhatItCannotDescribe) {
+    EXPECT_EQ(icons::PackIco({}), "");
+    EXPECT_EQ(icons::PackIco({{257, "png"}}), "");
+    EXPECT_EQ(icons::PackIco({{0, "png"}}), "");
+    EXPECT_EQ(icons::PackIco({{16, ""}}), "");
+}
+
+TEST(IconArt, DrawnOpaqueBoardWithColouredBlocksAtEverySize) {
+    for (int size : {16, 48, 512}) {
+        SCOPED_TRACE(size);
+        const engine::Texture icon = icons::DrawIcon(size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        EXPECT_EQ(icon.Get(size / 2, size / 2) >> 24, 0xFFu) << "the middle is covered";
+        EXPECT_LT(icon.Get(0, 0) >> 24, 0x80u) << "the corners are rounded off";
+        std::set<std::uint32_t> colours(icon.texels.begin(), icon.texels.end());
+        EXPECT_GT(colours.size(), 20u) << "blocks of several weights, not one flat square";
+    }
+}
+
+} // namespace
