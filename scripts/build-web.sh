@@ -26,7 +26,7 @@ as_root() {
 
 install_tools() {
   local missing=()
-  for p in emscripten dpkg-dev cmake ninja-build brotli; do
+  for p in emscripten dpkg-dev cmake ninja-build brotli fonttools; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -170,8 +170,38 @@ build sdl2_mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF 
 build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 
+# The fonts cut down to the letters the game draws (Latin and common punctuation), hinting
+# and layout kept: a twentieth of their size.
+subset_fonts() {
+  local dir="$out/fonts" font
+  mkdir -p "$dir"
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    local src="/usr/share/fonts/truetype/dejavu/$font"
+    [ "$dir/$font" -nt "$src" ] && continue
+    pyftsubset "$src" --output-file="$dir/$font.tmp" --layout-features='*' \
+      --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212'
+    mv "$dir/$font.tmp" "$dir/$font"
+  done
+}
+
+# The icons are drawn from the game's art by the native build's ballast_icons.
+make_icons() {
+  cd "$root"
+  if [ ! -f build/build.ninja ]; then
+    cmake --preset default >"$out/icons.log" 2>&1 || {
+      tail -20 "$out/icons.log"; echo "build-web: the native build (for ballast_icons) did not configure; run ./scripts/install-deps.sh" >&2; exit 1; }
+  fi
+  cmake --build build --target ballast_icons -j "$jobs" >"$out/icons.log" 2>&1 || {
+    tail -20 "$out/icons.log"; echo "build-web: building ballast_icons failed" >&2; exit 1; }
+  mkdir -p "$out/icons"
+  ./build/ballast_icons "$out/icons"
+}
+
 [ "${1:-}" = "--libraries-only" ] && exit 0
+subset_fonts
+make_icons
 cd "$root"
-emcmake cmake --preset web -DBALLAST_WEB_PREFIX="$prefix"
+emcmake cmake --preset web -DBALLAST_WEB_PREFIX="$prefix" -DBALLAST_WEB_FONT_DIR="$out/fonts"
 cmake --build build-web -j "$jobs"
+python3 "$root/web/package_page.py" "$out" "$out/icons"
 echo "build-web: the page is build-web/ballast.html (serve it with ./scripts/serve-web.sh)"
