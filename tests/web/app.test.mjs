@@ -270,6 +270,7 @@ test('held sideways the stage pauses beside the notice, upright again it can go 
       .map((e) => { const r = e.getBoundingClientRect(); return [r.left, r.right, r.top, r.bottom]; }))`));
     assert.ok(canvas[1] - canvas[0] > 200 && canvas[3] - canvas[2] === SIDEWAYS.height, `the game is fitted to the height: ${canvas}`);
     assert.ok(notice[0] >= canvas[1], `the notice stands beside the game (${notice}), not over it (${canvas})`);
+    assert.match((await state()).texts.PauseReasonText ?? '', /turn/i, 'the pause panel gives the turn-the-phone reason');
     const at = await clock();
     await sleep(1500);
     assert.equal(await clock(), at, 'no game time passes while sideways');
@@ -281,4 +282,28 @@ test('held sideways the stage pauses beside the notice, upright again it can go 
   const at = await clock();
   await sleep(1500);
   assert.notEqual(await clock(), at, 'resumed upright, game time runs again');
+});
+
+test('the speaker and pause buttons answer a finger', async (t) => {
+  await startStage();
+  if (!(await needsSend(t))) return;
+  // The buttons sit at the top left of the 750-point-wide screen: the speaker at x 55, the
+  // pause button at x 150, level with world row 18.45.
+  const [, rowY] = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_world_to_page(0, 18.45))'));
+  const log = async () => (await state()).log.map((l) => l.text).filter((text) => /^Sound: (muted|on)$/.test(text));
+  const before = (await log()).length;
+  await tap(55 / 2, rowY);
+  assert.deepEqual((await log()).slice(before), ['Sound: muted'], 'the speaker button mutes');
+  await tap(55 / 2, rowY);
+  assert.deepEqual((await log()).slice(before), ['Sound: muted', 'Sound: on'], 'and turns the sound on again');
+
+  const clock = async () => (await state()).texts.ProgressText;
+  await tap(150 / 2, rowY);
+  assert.ok((await state()).texts.PauseReasonText, 'the pause panel is open');
+  const at = await clock();
+  await sleep(1500);
+  assert.equal(await clock(), at, 'no game time passes while paused');
+  await send('OnClickResume');
+  await frames(5);
+  assert.equal((await state()).texts.PauseReasonText, undefined, 'the panel is closed');
 });
