@@ -215,6 +215,7 @@ test('a quiet console: a drag prints no information lines without ?debug, and do
     const [rx, ry] = s.stage.blocks[0].pos;
     const at = JSON.parse(await evaluate(`Module.UTF8ToString(Module._ballast_world_to_page(${rx + 0.5}, ${ry + 0.5}))`));
     consoleLines.length = 0;
+    const logged = s.log.length;
     await cdp.Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [{ x: at[0], y: at[1], id: 0 }] });
     for (let i = 1; i <= 10; i++) {
       await cdp.Input.dispatchTouchEvent({ type: 'touchMove', touchPoints: [{ x: at[0], y: at[1] - 8 * i, id: 0 }] });
@@ -222,9 +223,12 @@ test('a quiet console: a drag prints no information lines without ?debug, and do
     }
     await cdp.Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
     await frames(5);
-    const info = consoleLines.filter(([type]) => type === 'log' || type === 'info' || type === 'debug');
-    if (quiet) assert.deepEqual(info, [], 'no information lines');
-    else assert.ok(info.length > 0, 'with ?debug the information lines are there');
+    // The drag's information lines, as the game logged them, and those of them in the console.
+    const lines = (await state()).log.slice(logged).filter((l) => l.level === 'info').map((l) => l.text);
+    assert.ok(lines.length > 0, 'the drag logged information lines');
+    const shown = consoleLines.filter(([, text]) => lines.some((line) => text.includes(line)));
+    if (quiet) assert.deepEqual(shown.slice(0, 3), [], `no information lines in the console (${shown.length} there)`);
+    else assert.ok(shown.length > 0, 'with ?debug the information lines are in the console');
   }
 });
 
@@ -290,12 +294,19 @@ test('the speaker and pause buttons answer a finger', async (t) => {
   // The buttons sit at the top left of the 750-point-wide screen: the speaker at x 55, the
   // pause button at x 150, level with world row 18.45.
   const [, rowY] = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_world_to_page(0, 18.45))'));
-  const log = async () => (await state()).log.map((l) => l.text).filter((text) => /^Sound: (muted|on)$/.test(text));
-  const before = (await log()).length;
+  // The speaker shows the sound's state: its icon changes with each tap, and back.
+  const icon = async () => {
+    const { data } = await cdp.Page.captureScreenshot({ format: 'png', clip: { x: 55 / 2 - 15, y: rowY - 15, width: 30, height: 30, scale: 1 } });
+    return data;
+  };
+  const buttonSounds = async () => (await state()).sounds.filter((r) => r.effect === 'button').length;
+  const [on, sounds] = [await icon(), await buttonSounds()];
   await tap(55 / 2, rowY);
-  assert.deepEqual((await log()).slice(before), ['Sound: muted'], 'the speaker button mutes');
+  const off = await icon();
+  assert.notEqual(off, on, 'the speaker shows the sound off');
   await tap(55 / 2, rowY);
-  assert.deepEqual((await log()).slice(before), ['Sound: muted', 'Sound: on'], 'and turns the sound on again');
+  assert.equal(await icon(), on, 'and on again');
+  assert.equal(await buttonSounds(), sounds + 2, 'each tap is a button press');
 
   const clock = async () => (await state()).texts.ProgressText;
   await tap(150 / 2, rowY);
