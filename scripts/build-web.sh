@@ -30,6 +30,11 @@ install_tools() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "build-web: installing ${missing[*]} needs root and sudo is not installed; run this script as root" \
+         "(su -c ./scripts/build-web.sh) or install by hand as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   echo "build-web: installing ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
