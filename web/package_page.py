@@ -60,7 +60,9 @@ def main():
         src = os.path.join(icons, name)
         if not os.path.isfile(src):
             sys.exit(f"package-page: {src} is missing (ballast_icons makes it)")
-        shutil.copyfile(src, os.path.join(out, name))
+        dst = os.path.join(out, name)
+        if not (os.path.exists(dst) and os.path.samefile(src, dst)):
+            shutil.copyfile(src, dst)
     shutil.copyfile(os.path.join(HERE, "ballast.webmanifest"), os.path.join(out, "ballast.webmanifest"))
 
     html_path = os.path.join(out, "ballast.html")

@@ -3,7 +3,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { existsSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
@@ -161,6 +163,36 @@ test('offline: after one load the page starts without the network and a touch st
     assert.equal((await state()).scene, 'Stage02');
   } finally {
     await cdp.Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
+});
+
+test('a new build is taken on the next load, and the old one\'s cache goes', async () => {
+  // A copy of the page whose build changes under the browser.
+  const folder = mkdtempSync(join(tmpdir(), 'ballast-web-build-'));
+  let own;
+  try {
+    for (const name of readdirSync(join(root, 'build-web')))
+      if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-\d+\.png)$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
+    own = await startServer(folder);
+    await cdp.Page.navigate({ url: 'about:blank' });
+    await cdp.Storage.clearDataForOrigin({ origin: own.url, storageTypes: 'all' });
+    const buildOf = () => evaluate("document.querySelector('meta[name=\"ballast-build\"]').content");
+    await open(`${own.url}/ballast.html`);
+    await bounded(evaluate('navigator.serviceWorker.ready.then(() => true)'), 15000, 'the service worker');
+    const old = await buildOf();
+    assert.equal(old, build);
+
+    const page = join(folder, 'ballast.html');
+    writeFileSync(page, readFileSync(page, 'utf8').replace('</body>', '<!-- another build -->\n</body>'));
+    execFileSync('python3', [join(root, 'web', 'package_page.py'), folder, folder], { stdio: 'ignore' });
+    const next = readFileSync(join(folder, 'ballast.build'), 'utf8').trim();
+    assert.notEqual(next, old);
+    await open(`${own.url}/ballast.html`);
+    assert.equal(await buildOf(), next, 'the next load is the new build');
+    await until('the new worker to take over', async () => JSON.stringify(await evaluate('caches.keys()')) === JSON.stringify([`ballast-${next}`]), 15000);
+  } finally {
+    own?.stop();
+    rmSync(folder, { recursive: true, force: true });
   }
 });
 
