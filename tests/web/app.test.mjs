@@ -350,3 +350,18 @@ test('the speaker and pause buttons answer a finger', async (t) => {
   await frames(5);
   assert.equal((await state()).texts.PauseReasonText, undefined, 'the panel is closed');
 });
+
+test('a stage started while held sideways comes up paused', async (t) => {
+  await open(`${server.url}/ballast.html?seed=1`);
+  if (!(await needsSend(t))) return;
+  await until('the title', async () => (await state()).frame > 30);
+  await cdp.Emulation.setDeviceMetricsOverride(SIDEWAYS);
+  try {
+    await until('the sideways canvas', async () => (await evaluate('Module.canvas.height')) === SIDEWAYS.height * 2);
+    await tap(SIDEWAYS.width / 2, SIDEWAYS.height / 2);
+    const s = await until('the stage, paused', async () => { const st = await state(); return st.scene === 'Stage02' && st.texts.PauseReasonText && st; });
+    assert.match(s.texts.PauseReasonText, /turn/i);
+  } finally {
+    await cdp.Emulation.setDeviceMetricsOverride(PHONE);
+  }
+});
