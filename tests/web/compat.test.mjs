@@ -16,12 +16,12 @@ test('the libc++ 13 shims behave as the standard says', () => {
     const env = { ...process.env, NODE_PATH: ['/usr/share/nodejs', process.env.NODE_PATH].filter(Boolean).join(':') };
     execFileSync('em++', ['-std=c++20', '-O1', '-fwasm-exceptions', '-Wno-deprecated-experimental-coroutine',
       '-I', join(root, 'web', 'compat', 'include'), join(root, 'tests', 'web', 'compat_check.cpp'),
-      '-sENVIRONMENT=node', '-sWASM_ASYNC_COMPILATION=0', '-o', out], { env, stdio: ['ignore', 'inherit', 'inherit'] });
+      '-sENVIRONMENT=node', '-sWASM_ASYNC_COMPILATION=0', '-o', out], { env, stdio: ['ignore', 'inherit', 'inherit'], timeout: 300000 });
     assert.match(runWasmScript(out), / 0 failed/);
     // The table is the standard's: the desktop's libstdc++ passes it as it stands.
     const native = join(dir, 'compat_check');
-    execFileSync('c++', ['-std=c++20', join(root, 'tests', 'web', 'compat_check.cpp'), '-o', native]);
-    assert.match(execFileSync(native, { encoding: 'utf8' }), / 0 failed/);
+    execFileSync('c++', ['-std=c++20', join(root, 'tests', 'web', 'compat_check.cpp'), '-o', native], { timeout: 300000 });
+    assert.match(execFileSync(native, { encoding: 'utf8', timeout: 60000 }), / 0 failed/);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

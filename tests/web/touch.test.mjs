@@ -83,7 +83,7 @@ function replayFile() {
 
 // The desktop's headless run with seed 1, as a player's replay on the same screen.
 const runDesktop = (args) =>
-  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20, timeout: 120000 });
 
 async function screenshot(name) {
   const { data } = await cdp.Page.captureScreenshot({ format: 'png' });
