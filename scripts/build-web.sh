@@ -12,32 +12,106 @@ jobs="${BALLAST_JOBS:-5}"
 # emcc runs JavaScript tools that need Debian's node modules (acorn and friends).
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# as_root COMMAND...: runs COMMAND as root (through sudo for another user); says what to do
+# when that cannot be done.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; return; fi
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "build-web: this step needs root and sudo is not installed: run it as root" \
+         "(su -c './scripts/build-web.sh') or run by hand as root: $*" >&2
+    exit 1
+  fi
+  sudo "$@"
+}
 
 install_tools() {
   local missing=()
-  for p in emscripten dpkg-dev cmake ninja-build; do
+  for p in emscripten dpkg-dev cmake ninja-build brotli fonttools; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "build-web: installing ${missing[*]} needs root and sudo is not installed; run this script as root" \
+         "(su -c ./scripts/build-web.sh) or install by hand as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   echo "build-web: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# apt-get source needs a deb-src entry; Debian 12 ships none.
+# apt-get source needs a deb-src entry; Debian 12 ships none. The entry copies the
+# machine's own deb entries for this release (their archive, components and key), in either
+# the one-line sources.list format or the deb822 .sources format.
 ensure_deb_src() {
-  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then return; fi
-  echo "build-web: adding a deb-src entry for bookworm main"
-  $sudo tee /etc/apt/sources.list.d/ballast-deb-src.sources >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  $sudo apt-get update -qq
+  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
+  local release entries
+  release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  entries="$(deb_src_entries "$release")"
+  if [ -z "$entries" ]; then
+    echo "build-web: no deb entry for $release in /etc/apt/sources.list or /etc/apt/sources.list.d/" \
+         "to take a deb-src entry from; add a deb-src line for Debian's archive by hand" >&2
+    exit 1
+  fi
+  echo "build-web: adding deb-src entries from the machine's deb entries for $release"
+  printf '%s\n' "$entries" | as_root tee /etc/apt/sources.list.d/ballast-deb-src.sources >/dev/null
+  as_root apt-get update -qq
+}
+
+# deb_src_entries RELEASE: prints deb822 deb-src paragraphs for the enabled deb entries that
+# name RELEASE as a suite.
+deb_src_entries() {
+  local release="$1" f
+  if [ -f /etc/apt/sources.list ]; then one_line_entries "$release" </etc/apt/sources.list; fi
+  for f in /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && one_line_entries "$release" <"$f"; done
+  for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && deb822_entries "$release" <"$f"; done
+  return 0
+}
+
+one_line_entries() {
+  awk -v release="$1" '
+    $1 != "deb" { next }
+    {
+      signed = ""; i = 2
+      if ($2 ~ /^\[/) {  # options: [ key=value ... ]
+        while (i <= NF) {
+          if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
+          if ($i ~ /\]$/) { i++; break }
+          i++
+        }
+      }
+      uri = $i; suite = $(i + 1); comps = ""
+      for (k = i + 2; k <= NF && $k !~ /^#/; k++) comps = comps (comps == "" ? "" : " ") $k
+      if (suite != release || comps == "") next
+      printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, comps
+      if (signed != "") printf "Signed-By: %s\n", signed
+      print ""
+    }'
+}
+
+deb822_entries() {
+  awk -v release="$1" '
+    function flush() {
+      if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" && comps != "" && (" " suites " ") ~ (" " release " ")) {
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uris, release, comps
+        if (signed != "") printf "Signed-By: %s\n", signed
+        print ""
+      }
+      types = uris = suites = comps = signed = enabled = ""
+    }
+    /^#/ { next }
+    /^[ \t]*$/ { flush(); next }
+    /^[ \t]/ { next }  # a continuation line (an inline key): not a path, so left out
+    {
+      key = tolower($1); sub(/:$/, "", key); val = $0; sub(/^[^:]*:[ \t]*/, "", val)
+      if (key == "types") types = val
+      else if (key == "uris") uris = val
+      else if (key == "suites") suites = val
+      else if (key == "components") comps = val
+      else if (key == "signed-by" && val != "") signed = val
+      else if (key == "enabled") enabled = tolower(val)
+    }
+    END { flush() }'
 }
 
 # fetch PACKAGE: unpacks Debian's source of PACKAGE into $deps/src and prints its folder.
@@ -50,7 +124,7 @@ fetch() {
     if ! (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1); then
       # Lists from an older apt-get update may name a version the archive has replaced.
       echo "build-web: apt-get source $pkg failed; updating the package lists and trying again" >&2
-      $sudo apt-get update -qq >&2
+      as_root apt-get update -qq >&2
       (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1) || {
         tail -20 "$log" >&2; echo "build-web: apt-get source $pkg failed" >&2; return 1; }
     fi
@@ -101,8 +175,38 @@ build sdl2_mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF 
 build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 
+# The fonts cut down to the letters the game draws (Latin and common punctuation), hinting
+# and layout kept: a twentieth of their size.
+subset_fonts() {
+  local dir="$out/fonts" font
+  mkdir -p "$dir"
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    local src="/usr/share/fonts/truetype/dejavu/$font"
+    [ "$dir/$font" -nt "$src" ] && continue
+    pyftsubset "$src" --output-file="$dir/$font.tmp" --layout-features='*' \
+      --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212'
+    mv "$dir/$font.tmp" "$dir/$font"
+  done
+}
+
+# The icons are drawn from the game's art by the native build's ballast_icons.
+make_icons() {
+  cd "$root"
+  if [ ! -f build/build.ninja ]; then
+    cmake --preset default >"$out/icons.log" 2>&1 || {
+      tail -20 "$out/icons.log"; echo "build-web: the native build (for ballast_icons) did not configure; run ./scripts/install-deps.sh" >&2; exit 1; }
+  fi
+  cmake --build build --target ballast_icons -j "$jobs" >"$out/icons.log" 2>&1 || {
+    tail -20 "$out/icons.log"; echo "build-web: building ballast_icons failed" >&2; exit 1; }
+  mkdir -p "$out/icons"
+  ./build/ballast_icons "$out/icons"
+}
+
 [ "${1:-}" = "--libraries-only" ] && exit 0
+subset_fonts
+make_icons
 cd "$root"
-emcmake cmake --preset web -DBALLAST_WEB_PREFIX="$prefix"
+emcmake cmake --preset web -DBALLAST_WEB_PREFIX="$prefix" -DBALLAST_WEB_FONT_DIR="$out/fonts"
 cmake --build build-web -j "$jobs"
+python3 "$root/web/package_page.py" "$out" "$out/icons"
 echo "build-web: the page is build-web/ballast.html (serve it with ./scripts/serve-web.sh)"

@@ -21,15 +21,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: everything is installed"
   exit 0
 fi
-echo "install-deps: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "install-deps: installing needs root and sudo is not installed; run this script as root" \
+    echo "install-deps: installing ${missing[*]} needs root and sudo is not installed; run this script as root" \
          "(su -c ./scripts/install-deps.sh) or install by hand: apt-get install ${missing[*]}" >&2
     exit 1
   fi
   sudo="sudo"
 fi
+echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -13,12 +13,20 @@ foreach(f ${web_content})
   get_filename_component(n ${f} NAME)
   list(APPEND web_preload "SHELL:--preload-file ${f}@/content/${n}")
 endforeach()
+# The fonts, at the path the game opens them by; BALLAST_WEB_FONT_DIR may hold copies cut
+# down to the letters the game draws (build-web.sh makes them).
+set(BALLAST_WEB_FONT_DIR "" CACHE PATH "folder of the page's (subset) DejaVu fonts; empty: the system's")
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  set(f /usr/share/fonts/truetype/dejavu/${font})
+  set(system_font /usr/share/fonts/truetype/dejavu/${font})
+  set(f ${system_font})
+  if(BALLAST_WEB_FONT_DIR)
+    set(f ${BALLAST_WEB_FONT_DIR}/${font})
+  endif()
   if(NOT EXISTS ${f})
     message(FATAL_ERROR "${f} is missing (install fonts-dejavu-core)")
   endif()
-  list(APPEND web_preload "SHELL:--preload-file ${f}@${f}")
+  list(APPEND web_preload "SHELL:--preload-file ${f}@${system_font}")
+  list(APPEND web_fonts ${f})
 endforeach()
 
 set(shell ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html)
@@ -31,7 +39,7 @@ target_link_options(ballast PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sENVIRONMENT=web
   -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small
-set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content})
+set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content} ${web_fonts})
 
 # A check of the libraries in the browser's single thread, run under node by
 # tests/web/libs.test.mjs: utf8proc, the texture scaler's one-processor path, saving.

@@ -10,7 +10,7 @@ import http from 'node:http';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium } from './lib/chromium.mjs';
+import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
 import { decodePng, colourAt, colourDistance } from './lib/png.mjs';
 
@@ -28,7 +28,7 @@ const replay = []; // the gestures as they reached the game: [frame, text]
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function evaluate(expression) {
-  const r = await cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, 'the page');
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
   return r.result.value;
 }
@@ -83,7 +83,7 @@ function replayFile() {
 
 // The desktop's headless run with seed 1, as a player's replay on the same screen.
 const runDesktop = (args) =>
-  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  execFileSync(desktop, ['--headless', '--seed', '1', ...args], { encoding: 'utf8', maxBuffer: 64 << 20, timeout: 120000 });
 
 async function screenshot(name) {
   const { data } = await cdp.Page.captureScreenshot({ format: 'png' });
@@ -126,7 +126,7 @@ function frameStats(json) {
 // after the page started loading.
 async function openPage(query) {
   await cdp.Page.navigate({ url: `${server.url}/ballast.html${query}` });
-  await cdp.Page.loadEventFired();
+  await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
   const until = Date.now() + 20000;
   for (;;) {
     const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
@@ -449,11 +449,12 @@ test('sound: the effects reach Web Audio, M mutes them, a browser without an aud
 test('a turned or resized phone gets a canvas of its own pixels, drawn to the edges', async () => {
   const cases = [
     { width: 414, height: 736, deviceScaleFactor: 3, mobile: true },
-    { width: 667, height: 375, deviceScaleFactor: 2, mobile: true }, // held sideways
+    // Held sideways the canvas keeps the game's upright shape, fitted to the height.
+    { width: 667, height: 375, deviceScaleFactor: 2, mobile: true, canvasWidth: Math.floor(375 * 750 / 1334 * 2) },
   ];
-  for (const metrics of cases) {
+  for (const { canvasWidth, ...metrics } of cases) {
     await cdp.Emulation.setDeviceMetricsOverride(metrics);
-    const want = [metrics.width * metrics.deviceScaleFactor, metrics.height * metrics.deviceScaleFactor];
+    const want = [canvasWidth ?? metrics.width * metrics.deviceScaleFactor, metrics.height * metrics.deviceScaleFactor];
     const until = Date.now() + 5000;
     let size;
     while (Date.now() < until) {
@@ -464,7 +465,7 @@ test('a turned or resized phone gets a canvas of its own pixels, drawn to the ed
     assert.deepEqual(size, want, `canvas at ${metrics.width}x${metrics.height}@${metrics.deviceScaleFactor}`);
     await frames(3);
     const shot = await screenshot(`resized-${metrics.width}x${metrics.height}`);
-    assert.equal(shot.width, want[0]);
+    assert.equal(shot.width, metrics.width * metrics.deviceScaleFactor);
     // The board (the middle of the screen) is drawn, not left black.
     assert.ok(Math.max(...colourAt(shot, shot.width / 2, shot.height / 2, 4)) > 20, 'the middle of the screen is drawn');
   }
@@ -482,7 +483,7 @@ test('a browser without WebAssembly, its tail calls or WebGL gets one clear mess
       const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
       try {
         await cdp.Page.navigate({ url: `${server.url}/ballast.html` });
-        await cdp.Page.loadEventFired();
+        await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
         await sleep(300);
         const [text, shown, started] = JSON.parse(await evaluate(`JSON.stringify([document.getElementById('message').textContent,
           getComputedStyle(document.getElementById('status')).display !== 'none', typeof window.ballastFirstFrameMs !== 'undefined'])`));
