@@ -36,15 +36,17 @@ void ReserveDestination(std::vector<std::uint32_t>& v, std::size_t n, int proces
     const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
     if (last <= first) return;
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // Offsets from the buffer's own pointer, so that no address is made from a number.
+    char* const firstPage = reinterpret_cast<char*>(v.data()) + (first - begin);
+    (void)madvise(firstPage, last - first, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
     const int pieces = int((last - first) / kHuge);
     const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(pieces, processors);
     if (plan.workers.empty()) return; // one thread: the first writes fault them in as well
     VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) {
         // Refused by an older system: the pages then come with the first writes, as before.
-        (void)madvise(reinterpret_cast<void*>(first + std::uintptr_t(band.start) * kHuge),
-                      std::size_t(band.end - band.start) * kHuge, MADV_POPULATE_WRITE);
+        (void)madvise(firstPage + std::size_t(band.start) * kHuge, std::size_t(band.end - band.start) * kHuge,
+                      MADV_POPULATE_WRITE);
     });
 #endif
 #else
