@@ -176,14 +176,15 @@ build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 
 # The fonts cut down to the letters the game draws (Latin and common punctuation), hinting
-# and layout kept: a twentieth of their size.
+# and layout kept: a twentieth of their size. FFTM (a font editor's timestamps) is dropped
+# rather than warned about.
 subset_fonts() {
   local dir="$out/fonts" font
   mkdir -p "$dir"
   for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
     local src="/usr/share/fonts/truetype/dejavu/$font"
     [ "$dir/$font" -nt "$src" ] && continue
-    pyftsubset "$src" --output-file="$dir/$font.tmp" --layout-features='*' \
+    pyftsubset "$src" --output-file="$dir/$font.tmp" --layout-features='*' --drop-tables+=FFTM \
       --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212'
     mv "$dir/$font.tmp" "$dir/$font"
   done

@@ -67,7 +67,7 @@ struct SdlAudio::Impl {
 #endif
 
     bool Open() {
-        const QuietAlsa quiet;
+        [[maybe_unused]] const QuietAlsa quiet; // empty where there is no ALSA
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
         subsystemUp = true;
         // No format changes allowed: SDL converts for the device, so the

@@ -26,7 +26,6 @@ async function evaluate(expression) {
 }
 const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_state_json())'));
 const hasSend = () => evaluate("typeof Module._ballast_send === 'function'");
-const send = (method) => evaluate(`Module.ccall('ballast_send', null, ['string', 'string'], ['*', '${method}'])`);
 
 async function until(what, pred, ms = 10000) {
   const end = Date.now() + ms;
@@ -232,17 +231,24 @@ test('the server sends compressed copies to browsers that take them, and only th
   assert.equal((await get('/?seed=3')).headers.location, '/ballast.html?seed=3');
 });
 
-// The tests below need the page's ballast_send and its real clock (web/WebMain.cpp).
-async function needsSend(t) {
-  if (await hasSend()) return true;
-  t.skip('this page has no ballast_send export (web/WebMain.cpp)');
-  return false;
+// The page's own calls into the game (the sideways pause) go through ballast_send.
+async function needsSend() {
+  assert.ok(await hasSend(), 'the page exports ballast_send (web/WebMain.cpp)');
 }
 
-test('a quiet console: a drag prints no information lines without ?debug, and does with it', async (t) => {
+// An object of the game's screen: whether it is shown, and a tap on it. Its position is in
+// the 750 x 1334 screen's points (origin bottom-left), the upright phone's device pixels.
+const objectNamed = async (name) => (await state()).objects.find((o) => o.name === name);
+async function tapObject(name) {
+  const o = await objectNamed(name);
+  assert.ok(o?.active, `${name} is shown`);
+  await tap(o.pos[0] / PHONE.deviceScaleFactor, (1334 - o.pos[1]) / PHONE.deviceScaleFactor);
+}
+
+test('a quiet console: a drag prints no information lines without ?debug, and does with it; warnings always', async () => {
   for (const [query, quiet] of [['?seed=1', true], ['?seed=1&debug', false]]) {
     await startStage(query);
-    if (!(await needsSend(t))) return;
+    await needsSend();
     const s = await state();
     const [rx, ry] = s.stage.blocks[0].pos;
     const at = JSON.parse(await evaluate(`Module.UTF8ToString(Module._ballast_world_to_page(${rx + 0.5}, ${ry + 0.5}))`));
@@ -261,12 +267,18 @@ test('a quiet console: a drag prints no information lines without ?debug, and do
     const shown = consoleLines.filter(([, text]) => lines.some((line) => text.includes(line)));
     if (quiet) assert.deepEqual(shown.slice(0, 3), [], `no information lines in the console (${shown.length} there)`);
     else assert.ok(shown.length > 0, 'with ?debug the information lines are in the console');
+    // A warning is in the console either way: a call no object of the stage answers.
+    await evaluate("Module.ccall('ballast_send', null, ['string', 'string'], ['*', 'NoSuchCall'])");
+    await frames(3);
+    const warning = "no active object '*' exposes 'NoSuchCall'";
+    assert.ok((await state()).log.some((l) => l.level === 'warning' && l.text.includes(warning)), 'the game logged the warning');
+    assert.ok(consoleLines.some(([, text]) => text.includes(warning)), `the warning is in the console (${query})`);
   }
 });
 
 test('the stage clock follows the real time at a low frame rate', async (t) => {
   await startStage();
-  if (!(await needsSend(t))) return;
+  await needsSend();
   // About 12 frames a second: counted as 60 a second, 40 s would be 8 s of the minute.
   await evaluate(`window.ballastRaf = window.requestAnimationFrame;
     window.requestAnimationFrame = (cb) => setTimeout(() => window.ballastRaf(cb), 80); true`);
@@ -294,9 +306,9 @@ test('the stage clock follows the real time at a low frame rate', async (t) => {
   assert.equal(Number(s.params.CLEAR_TIME_PERS), 50, `params: ${JSON.stringify(s.params)}`);
 });
 
-test('held sideways the stage pauses beside the notice, upright again it can go on', async (t) => {
+test('held sideways the stage pauses beside the notice, upright again it can go on', async () => {
   await startStage();
-  if (!(await needsSend(t))) return;
+  await needsSend();
   const clock = async () => (await state()).texts.ProgressText;
   await cdp.Emulation.setDeviceMetricsOverride(SIDEWAYS);
   try {
@@ -307,6 +319,7 @@ test('held sideways the stage pauses beside the notice, upright again it can go 
     assert.ok(canvas[1] - canvas[0] > 200 && canvas[3] - canvas[2] === SIDEWAYS.height, `the game is fitted to the height: ${canvas}`);
     assert.ok(notice[0] >= canvas[1], `the notice stands beside the game (${notice}), not over it (${canvas})`);
     assert.match((await state()).texts.PauseReasonText ?? '', /turn/i, 'the pause panel gives the turn-the-phone reason');
+    assert.equal((await objectNamed('ResumeButton'))?.active, false, 'and no RESUME while sideways');
     const at = await clock();
     await sleep(1500);
     assert.equal(await clock(), at, 'no game time passes while sideways');
@@ -314,15 +327,18 @@ test('held sideways the stage pauses beside the notice, upright again it can go 
     await cdp.Emulation.setDeviceMetricsOverride(PHONE);
   }
   await until('the upright canvas', async () => (await evaluate('Module.canvas.width')) === PHONE.width * 2);
-  await send('OnClickResume');
+  await until('RESUME upright', async () => (await objectNamed('ResumeButton'))?.active);
+  assert.equal((await state()).texts.PauseReasonText, 'PAUSED', 'upright, the panel is the plain pause');
+  await tapObject('ResumeButton');
+  assert.equal((await state()).texts.PauseReasonText, undefined, 'RESUME closes the panel');
   const at = await clock();
   await sleep(1500);
   assert.notEqual(await clock(), at, 'resumed upright, game time runs again');
 });
 
-test('the speaker and pause buttons answer a finger', async (t) => {
+test('the speaker and pause buttons answer a finger', async () => {
   await startStage();
-  if (!(await needsSend(t))) return;
+  await needsSend();
   // The buttons sit at the top left of the 750-point-wide screen: the speaker at x 55, the
   // pause button at x 150, level with world row 18.45.
   const [, rowY] = JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_world_to_page(0, 18.45))'));
@@ -346,14 +362,16 @@ test('the speaker and pause buttons answer a finger', async (t) => {
   const at = await clock();
   await sleep(1500);
   assert.equal(await clock(), at, 'no game time passes while paused');
-  await send('OnClickResume');
-  await frames(5);
-  assert.equal((await state()).texts.PauseReasonText, undefined, 'the panel is closed');
+  await tapObject('ResumeButton');
+  await frames(2);
+  assert.equal((await state()).texts.PauseReasonText, undefined, 'RESUME closes the panel');
+  await sleep(1500);
+  assert.notEqual(await clock(), at, 'and game time runs again');
 });
 
-test('a stage started while held sideways comes up paused', async (t) => {
+test('a stage started while held sideways comes up paused', async () => {
   await open(`${server.url}/ballast.html?seed=1`);
-  if (!(await needsSend(t))) return;
+  await needsSend();
   await until('the title', async () => (await state()).frame > 30);
   await cdp.Emulation.setDeviceMetricsOverride(SIDEWAYS);
   try {
@@ -361,6 +379,7 @@ test('a stage started while held sideways comes up paused', async (t) => {
     await tap(SIDEWAYS.width / 2, SIDEWAYS.height / 2);
     const s = await until('the stage, paused', async () => { const st = await state(); return st.scene === 'Stage02' && st.texts.PauseReasonText && st; });
     assert.match(s.texts.PauseReasonText, /turn/i);
+    assert.equal((await objectNamed('ResumeButton'))?.active, false, 'no RESUME while sideways');
   } finally {
     await cdp.Emulation.setDeviceMetricsOverride(PHONE);
   }

@@ -197,17 +197,29 @@ test('the page loads, shows the title and a tap, a drag and a second finger play
   s = await state();
   assert.equal(block(s, 0).mode, 'eMODE_STOP', 'the blocks wait in the spawn area');
 
-  await t.test('a hidden page stops the stage clock, shown again it runs on', async () => {
+  await t.test('a hidden page stops the stage clock, shown again it is paused, resumed it runs on', async () => {
     const clock = async () => (await state()).texts.ProgressText;
     const setHidden = (hidden) => evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
       document.dispatchEvent(new Event('visibilitychange')); true`);
+    replay.push([(await state()).frame + 1, 'send * OnClickPause']); // what hiding asks of the stage
     await setHidden(true);
     await frames(2);
     const hiddenAt = await clock();
     await sleep(1500); // the clock shows whole seconds
     assert.equal(await clock(), hiddenAt, 'no game time passes while hidden');
     await setHidden(false);
+    await frames(3);
+    assert.equal((await state()).texts.PauseReasonText, 'PAUSED', 'shown again, the stage waits behind its pause panel');
+    await sleep(1500);
+    assert.equal(await clock(), hiddenAt, 'and its clock stands until RESUME');
+    // RESUME through the page's own call; the desktop's replay pauses and resumes by its
+    // send lines, so both stages stand still over about the same frames.
+    const resumeAt = (await state()).frame + 1;
+    await evaluate("Module.ccall('ballast_send', null, ['string', 'string'], ['*', 'OnClickResume'])");
+    replay.push([resumeAt, 'send * OnClickResume']);
+    await frames(3);
+    assert.equal((await state()).texts.PauseReasonText, undefined, 'the panel is closed');
     await sleep(1500);
     assert.notEqual(await clock(), hiddenAt, 'game time runs again');
   });
