@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, test and play Ballast.
+# Installs what a fresh Debian 12 machine lacks to build, test and play Ballast
+# (with --bench also OpenCV, the reference of ./build/imaging_bench).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -11,8 +12,9 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick python3
   dpkg-dev file desktop-file-utils
   libpng-dev
-  libopencv-dev
 )
+# The image benchmarks' reference, only on demand (some hundreds of MB): --bench.
+[ "${1:-}" = "--bench" ] && packages+=(libopencv-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
