@@ -45,9 +45,9 @@ constexpr Size kUpFrom{1024, 1024}, kUpTo{4096, 4096};
 
 // Blobs of opacity on clear ground, with colour noise, so the edge filter
 // sees real outlines.
-std::vector<std::uint32_t> Picture(Size s) {
+engine::TexelBuffer Picture(Size s) {
     std::mt19937 rng(1);
-    std::vector<std::uint32_t> t(std::size_t(s.w) * s.h);
+    engine::TexelBuffer t(std::size_t(s.w) * s.h);
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
             const bool inside = ((x / 37) * 7 + (y / 29) * 3) % 5 < 3 || rng() % 50 == 0;
@@ -67,7 +67,7 @@ std::vector<engine::Color> Colors(Size s) {
     return c;
 }
 
-const std::vector<std::uint32_t>& EdgePicture() {
+const engine::TexelBuffer& EdgePicture() {
     static const auto p = Picture(kEdge);
     return p;
 }
