@@ -21,6 +21,7 @@ namespace {
 
 std::atomic<int> processorOverride{0};
 constexpr std::size_t kFreeBesideTexels = std::size_t(1) << 18; // 1 MiB
+constexpr std::size_t kKeptOverNeed = 8; // kept storage is used for pictures of at least 1/8 its size
 
 // The storage a texture gave up in the last call, kept for the next one: its
 // pages are mapped already, so a scaling that fits in it writes at once
@@ -35,13 +36,15 @@ KeptStorage& Kept() {
 }
 
 // A buffer of `n` texels for the bands to write: the kept storage when it is
-// large enough, else a new one.
+// large enough and not far larger (the texture keeps what it is given), else
+// a new one.
 engine::TexelBuffer TakeStorage(std::size_t n) {
     engine::TexelBuffer taken;
     {
         KeptStorage& kept = Kept();
         std::lock_guard lock(kept.mutex);
-        if (kept.texels.capacity() >= n) taken.swap(kept.texels);
+        const std::size_t room = kept.texels.capacity();
+        if (room >= n && room / kKeptOverNeed <= n) taken.swap(kept.texels);
     }
     return taken;
 }

@@ -316,17 +316,27 @@ TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
 }
 
 TEST(TextureScale, StorageKeptFromAnEarlierCallShowsNoneOfItsTexels) {
-    // The first call gives up 700 x 700 random texels; the later ones are
-    // written into that storage, which is never cleared in between.
+    // Each large picture gives up 700 x 700 random texels; the call after it is
+    // written into that storage, which is never cleared in between, unless the
+    // storage is far larger than the picture.
     Processors set(3);
-    engine::Texture big = RandomTexture(700, 700, 5);
-    ASSERT_TRUE(VaroTextureScale::Point(big, 9, 9));
+    auto giveUpLargeStorage = [] {
+        engine::Texture big = RandomTexture(700, 700, 5);
+        ASSERT_TRUE(VaroTextureScale::Point(big, 9, 9));
+    };
     for (bool bilinear : {false, true}) {
+        giveUpLargeStorage();
         const engine::Texture source = RandomTexture(31, 23, 6);
         EXPECT_EQ(Scaled(source, {600, 401}, bilinear), Expected(source, {600, 401}, bilinear)) << bilinear;
     }
+    giveUpLargeStorage();
+    const engine::Texture small = RandomTexture(5, 4, 7);
+    engine::Texture scaled = small;
+    ASSERT_TRUE(VaroTextureScale::Bilinear(scaled, 8, 8));
+    EXPECT_LT(scaled.texels.capacity(), std::size_t(700) * 700) << "a small picture took the large storage";
+    EXPECT_EQ(scaled.texels, Expected(small, {8, 8}, true));
     VaroTextureScale::ReleaseKeptStorage();
-    const engine::Texture source = RandomTexture(31, 23, 7);
+    const engine::Texture source = RandomTexture(31, 23, 8);
     EXPECT_EQ(Scaled(source, {64, 64}, true), Expected(source, {64, 64}, true)); // fresh storage again
 }
 
