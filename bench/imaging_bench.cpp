@@ -45,9 +45,9 @@ constexpr Size kUpFrom{1024, 1024}, kUpTo{4096, 4096};
 
 // Blobs of opacity on clear ground, with colour noise, so the edge filter
 // sees real outlines.
-std::vector<std::uint32_t> Picture(Size s) {
+engine::TexelBuffer Picture(Size s) {
     std::mt19937 rng(1);
-    std::vector<std::uint32_t> t(std::size_t(s.w) * s.h);
+    engine::TexelBuffer t(std::size_t(s.w) * s.h);
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
             const bool inside = ((x / 37) * 7 + (y / 29) * 3) % 5 < 3 || rng() % 50 == 0;
@@ -67,7 +67,7 @@ std::vector<engine::Color> Colors(Size s) {
     return c;
 }
 
-const std::vector<std::uint32_t>& EdgePicture() {
+const engine::TexelBuffer& EdgePicture() {
     static const auto p = Picture(kEdge);
     return p;
 }
@@ -100,13 +100,19 @@ void BM_KernelOurs(benchmark::State& state, bool bilinear, Size from, Size to) {
     state.counters["threads"] = processors;
 }
 
-void BM_TextureCall(benchmark::State& state, bool bilinear, Size from, Size to) {
+// The whole call as a program makes it, on a texture set back to the source
+// picture (a copy, outside the timing) before each call. From the second call
+// on, the scaler writes into the storage kept from the call before, as it
+// would when a program scales textures one after another. `fresh`: the kept
+// storage is handed back first, so each call writes into new pages.
+void BM_TextureCall(benchmark::State& state, bool bilinear, Size from, Size to, bool fresh) {
     engine::Texture source("bench", from.w, from.h);
     source.texels = Picture(from);
     engine::Texture tex;
     for (auto _ : state) {
         state.PauseTiming();
         tex = source;
+        if (fresh) VaroTextureScale::ReleaseKeptStorage();
         state.ResumeTiming();
         const bool ok =
             bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h) : VaroTextureScale::Point(tex, to.w, to.h);
@@ -230,7 +236,10 @@ void RegisterScaleCases() {
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
 #endif
         add(k + "/ours", [=](benchmark::State& st) { BM_KernelOurs(st, c.bilinear, c.from, c.to); });
-        add(k + "/texture_call", [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to); });
+        add(k + "/texture_call",
+            [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, false); });
+        add(k + "/texture_call_fresh",
+            [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, true); });
     }
 }
 
@@ -324,6 +333,7 @@ int main(int argc, char** argv) {
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
+        PrintRatio(reporter, k + "/texture_call_fresh", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
         const std::string dest = k.ends_with("down") ? "down_dest" : "up_dest";
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);

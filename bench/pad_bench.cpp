@@ -119,10 +119,11 @@ void BM_DrawingFrameWithRenderer(benchmark::State& state) {
     }
     backend.PumpEvents(w.tw.world);
     w.tw.world.onRender = [&](engine::World& world) { backend.Render(world); };
-    w.tw.Down(0, {575, 667});
+    const bool blank = state.range(0) == 2;
+    if (!blank) w.tw.Down(0, {575, 667});
     w.tw.Frame();
     int i = 0;
-    const bool moving = state.range(0) != 0;
+    const bool moving = state.range(0) == 1;
     MeasureCpu(state, [&] {
         if (moving)
             w.StrokeFrame(++i);
@@ -133,6 +134,8 @@ void BM_DrawingFrameWithRenderer(benchmark::State& state) {
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(1);
 // The same frames with the finger at rest: nothing to upload, only the drawing.
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(0);
+// A pad nothing was drawn on yet: its opaque paper is copied, not blended.
+BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(2);
 
 // OnClickCut through to the end of the job (two frame ends) and the upload in the next frame.
 void BM_CutClosedOutline(benchmark::State& state) {

@@ -13,9 +13,15 @@
 namespace engine::sdl {
 namespace {
 
-void Tint(SDL_Texture* tex, Color c) {
+// `opaque`: every texel has full alpha. Such a picture drawn unturned at full
+// alpha covers what lies under it exactly as blending would, so it is copied:
+// the software renderer's blended scaling cost more than the rest of a frame.
+void Tint(SDL_Texture* tex, Color c, bool opaque = false, float angle = 0) {
     SDL_SetTextureColorMod(tex, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b));
-    SDL_SetTextureAlphaMod(tex, ChannelByte(c.a));
+    const Uint8 alpha = ChannelByte(c.a);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    const bool copy = opaque && alpha == 255 && angle == 0;
+    SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // The sprite's texel rectangle in SDL's top-down rows.
@@ -152,7 +158,8 @@ void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRender
         const GameObject& obj = s->gameObject();
         if (!SeenByCamera(cam, obj.layer)) continue;
         const Sprite& sp = *s->sprite;
-        SDL_Texture* tex = textures_.Get(sp.texture);
+        bool opaque = false;
+        SDL_Texture* tex = textures_.Get(sp.texture, &opaque);
         if (!tex) continue;
         const Transform& tr = obj.transform();
         const glm::vec3 scale = tr.lossyScale();
@@ -169,7 +176,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const std::vector<SpriteRender
         int flip = SDL_FLIP_NONE;
         if (size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
-        Tint(tex, s->color);
+        Tint(tex, s->color, opaque, angle);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, -angle, nullptr, SDL_RendererFlip(flip));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -202,10 +209,11 @@ void SceneRenderer::DrawImage(GameObject& obj, int screenHeight) {
     const float angle = obj.transform().angle();
     const auto flip = SDL_RendererFlip(b.flip);
     if (img->sprite && img->sprite->texture) {
-        SDL_Texture* tex = textures_.Get(img->sprite->texture);
+        bool opaque = false;
+        SDL_Texture* tex = textures_.Get(img->sprite->texture, &opaque);
         if (!tex) return;
         const SDL_Rect src = SourceRect(*img->sprite);
-        Tint(tex, img->color);
+        Tint(tex, img->color, opaque, angle);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, -angle, &pivot, flip);
         return;
     }
@@ -231,11 +239,12 @@ void SceneRenderer::DrawRawImage(GameObject& obj, int screenHeight) {
     if (!obj.GetComponent<UIRect>()) return; // an image needs a size
     const UiBox b = BoxOf(obj);
     if (b.w < 0.01f || b.h < 0.01f) return;
-    SDL_Texture* tex = textures_.Get(raw->texture);
+    bool opaque = false;
+    SDL_Texture* tex = textures_.Get(raw->texture, &opaque);
     if (!tex) return;
     const SDL_FRect dst{b.x, float(screenHeight) - (b.y + b.h), b.w, b.h};
     const SDL_FPoint pivot{b.pivot.x * b.w, (1 - b.pivot.y) * b.h};
-    Tint(tex, raw->color);
+    Tint(tex, raw->color, opaque, obj.transform().angle());
     SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -obj.transform().angle(), &pivot,
                       SDL_RendererFlip(b.flip));
 }

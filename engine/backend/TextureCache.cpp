@@ -10,7 +10,18 @@
 namespace engine::sdl {
 namespace {
 constexpr std::size_t kMaxShapes = 256; // distinct UI rectangle sizes kept at once
+
+// Whether every texel of `r` has full alpha.
+bool Opaque(const Texture& t, TexelRect r) {
+    std::uint32_t all = 0xFF000000u;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint32_t* row = &t.texels[std::size_t(y) * t.width + std::size_t(r.x)];
+        for (int x = 0; x < r.width; ++x)
+            all &= row[x];
+    }
+    return all == 0xFF000000u;
 }
+} // namespace
 
 TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<Texture>& texture) {
     Entry& e = entries_[texture.get()];
@@ -47,6 +58,9 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
         changed = TexelRect{0, 0, t.width, t.height};
     }
     SDL_SetTextureScaleMode(e.gpu.get(), t.filterPoint ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // A whole upload finds out afresh; a rectangle can only take opacity away.
+    const bool whole = changed == TexelRect{0, 0, t.width, t.height};
+    if (whole || e.opaque) e.opaque = Opaque(t, changed);
     if (!changed.empty()) UploadRect(e.gpu.get(), t, changed);
     e.version = t.version;
     return true;
@@ -86,7 +100,8 @@ std::uint32_t TextureCache::Format() {
     return format_;
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
+SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* opaque) {
+    if (opaque) *opaque = false;
     if (!texture) return nullptr;
     Entry& e = EntryFor(texture);
     if (e.target) return e.gpu.get(); // a camera draws into it
@@ -94,6 +109,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
     if (!texture->readable && texture->texels.empty()) return Target(texture);
     if (!e.gpu || e.version != texture->version)
         if (!Upload(e, *texture)) return nullptr;
+    if (opaque) *opaque = e.opaque;
     return e.gpu.get();
 }
 

@@ -19,8 +19,9 @@ class TextureCache {
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     // The texture to draw `texture` with, or null when it cannot be drawn
-    // (a warning is logged once for such a texture).
-    SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
+    // (a warning is logged once for such a texture). `opaque`, when given, is
+    // set when every texel is known to have full alpha.
+    SDL_Texture* Get(const std::shared_ptr<Texture>& texture, bool* opaque = nullptr);
     // The render target that stands for `texture` (its size), made on first use.
     SDL_Texture* Target(const std::shared_ptr<Texture>& texture);
     // A white rounded rectangle of this pixel size, to be tinted.
@@ -35,6 +36,7 @@ class TextureCache {
         int width = 0, height = 0;
         std::uint64_t version = 0;
         bool target = false;
+        bool opaque = false; // every texel uploaded has full alpha
     };
     Entry& EntryFor(const std::shared_ptr<Texture>& texture);
     bool Upload(Entry& e, const Texture& t);

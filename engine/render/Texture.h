@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,12 +18,29 @@ struct TexelRect {
     bool operator==(const TexelRect&) const = default;
 };
 
+// Leaves the elements a vector grows by unset instead of zeroing them: texel
+// buffers are written whole before they are read, and zeroing a large one
+// first cost as long as filling it. Explicit values (assign(n, 0)) still set them.
+template <class T> struct UnsetOnGrowAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnsetOnGrowAllocator<U>; };
+    UnsetOnGrowAllocator() = default;
+    template <class U> UnsetOnGrowAllocator(const UnsetOnGrowAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using TexelBuffer = std::vector<std::uint32_t, UnsetOnGrowAllocator<std::uint32_t>>;
+
 struct Texture {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> texels; // 0xAABBGGRR (R in the lowest byte)
-    std::uint64_t version = 1;         // bump after editing texels so backends re-upload
+    TexelBuffer texels;        // 0xAABBGGRR (R in the lowest byte)
+    std::uint64_t version = 1; // bump after editing texels so backends re-upload
     bool filterPoint = false;
     bool readable = true; // false for textures whose texels live only on the GPU
 

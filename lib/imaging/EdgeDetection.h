@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/Texture.h"
+
 namespace VaroLib {
 
 class EdgeDetection {
   public:
-    using Texels = std::vector<std::uint32_t>; // 0xAABBGGRR
+    using Texels = engine::TexelBuffer; // 0xAABBGGRR
 
     // An opaque grey picture of the same length: the mask's response to
     // GrayConvert(in_image), clamped to 0..255, in r, g and b. Only the first

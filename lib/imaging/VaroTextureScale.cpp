@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <fmt/format.h>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -20,13 +21,52 @@ namespace {
 
 std::atomic<int> processorOverride{0};
 constexpr std::size_t kFreeBesideTexels = std::size_t(1) << 18; // 1 MiB
+constexpr std::size_t kKeptOverNeed = 8; // kept storage is used for pictures of at least 1/8 its size
+
+// The storage a texture gave up in the last call, kept for the next one: its
+// pages are mapped already, so a scaling that fits in it writes at once
+// instead of waiting for the system to clear fresh pages.
+struct KeptStorage {
+    std::mutex mutex;
+    engine::TexelBuffer texels;
+};
+KeptStorage& Kept() {
+    static KeptStorage kept;
+    return kept;
+}
+
+// A buffer of `n` texels for the bands to write: the kept storage when it is
+// large enough and not far larger (the texture keeps what it is given), else
+// a new one.
+engine::TexelBuffer TakeStorage(std::size_t n) {
+    engine::TexelBuffer taken;
+    {
+        KeptStorage& kept = Kept();
+        std::lock_guard lock(kept.mutex);
+        const std::size_t room = kept.texels.capacity();
+        if (room >= n && room / kKeptOverNeed <= n) taken.swap(kept.texels);
+    }
+    return taken;
+}
+
+// Keeps `old` for the next call when it is the larger of it and the storage
+// kept, up to kMaxKeptTexels; the other is handed back to the system on a worker.
+void KeepStorage(engine::TexelBuffer old) {
+    if (old.capacity() <= VaroTextureScale::kMaxKeptTexels) {
+        KeptStorage& kept = Kept();
+        std::lock_guard lock(kept.mutex);
+        if (old.capacity() > kept.texels.capacity()) old.swap(kept.texels);
+    }
+    if (old.capacity() >= kFreeBesideTexels)
+        BandWorkers::Shared().Beside([freed = std::move(old)]() mutable { freed = {}; });
+}
 
 // Room for `n` texels, not yet touched, made ready for the bands to write. A
 // large destination is asked to live on huge pages where the system offers
 // them, and its pages are faulted in by all the call's threads at once: the
 // system clears every new page before first use, and on the calling thread
 // alone that clearing took longer than the scaling itself.
-void ReserveDestination(std::vector<std::uint32_t>& v, std::size_t n, int processors) {
+void ReserveDestination(engine::TexelBuffer& v, std::size_t n, int processors) {
     v.reserve(n);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
@@ -163,9 +203,10 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         // aside, so the texture changes only once every band has succeeded.
         ScaleJob job = MakeJob(useBilinear, tex.width, tex.height, newWidth, newHeight);
         const int processors = ProcessorCount();
-        std::vector<std::uint32_t> result;
-        ReserveDestination(result, std::size_t(newWidth) * newHeight, processors);
-        result.resize(std::size_t(newWidth) * newHeight);
+        const std::size_t n = std::size_t(newWidth) * newHeight;
+        engine::TexelBuffer result = TakeStorage(n);
+        if (result.capacity() < n) ReserveDestination(result, n, processors);
+        result.resize(n); // left unset: the bands write every texel
         job.texels = tex.texels.data();
         job.newTexels = result.data();
         RunJob(job, processors);
@@ -173,9 +214,7 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         tex.height = newHeight;
         tex.texels.swap(result); // the texture takes the new texels as they are, no copy
         tex.Apply();
-        // Handing back a large picture's pages takes a while: a worker does it.
-        if (result.size() >= kFreeBesideTexels)
-            BandWorkers::Shared().Beside([old = std::move(result)]() mutable { old = {}; });
+        KeepStorage(std::move(result));
         return true;
     } catch (const std::bad_alloc&) {
         error =
@@ -184,6 +223,13 @@ bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int new
         error = fmt::format("scaling texture '{}' failed: {}", tex.name, e.what());
     }
     return false;
+}
+
+void VaroTextureScale::ReleaseKeptStorage() {
+    engine::TexelBuffer released;
+    KeptStorage& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    released.swap(kept.texels);
 }
 
 int VaroTextureScale::ProcessorCount() {

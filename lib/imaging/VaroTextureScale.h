@@ -2,7 +2,8 @@
 // Resizes a texture in place by nearest-texel (Point) or bilinear sampling.
 // The destination rows are split over the calling thread and worker threads,
 // one per processor up to the number of rows; the workers are started by the
-// first call and kept for later ones. Each call keeps its own working state,
+// first call and kept for later ones, as is the storage the texture gives
+// up (reused by the next call that fits in it). Each call keeps its own working state,
 // so calls from several threads at once are safe.
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
@@ -23,6 +24,10 @@ class VaroTextureScale {
     static constexpr std::int64_t kMaxTexels = std::int64_t(1) << 26;
     // Point sampling forms texel indices in float, exact only up to 2^24.
     static constexpr std::int64_t kMaxPointSourceTexels = std::int64_t(1) << 24;
+    // The storage a texture gives up is kept for the next call up to this
+    // many texels (64 MiB); ReleaseKeptStorage hands it back to the system.
+    static constexpr std::size_t kMaxKeptTexels = std::size_t(1) << 24;
+    static void ReleaseKeptStorage();
 
     // Resize, write the texels back and upload (Apply). Returns false with
     // `error` set, the texture unchanged, for an unreadable texture or a bad size.

@@ -11,9 +11,9 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kClear = 0u;
 
 // A w x h picture of `fill` with the texels at `spots` set to `spot`.
-std::vector<std::uint32_t> Picture(int w, int h, std::uint32_t fill, std::vector<std::pair<int, int>> spots,
-                                   std::uint32_t spot) {
-    std::vector<std::uint32_t> p(std::size_t(w) * h, fill);
+engine::TexelBuffer Picture(int w, int h, std::uint32_t fill, std::vector<std::pair<int, int>> spots,
+                            std::uint32_t spot) {
+    engine::TexelBuffer p(std::size_t(w) * h, fill);
     for (auto [x, y] : spots)
         p[std::size_t(y) * w + x] = spot;
     return p;
@@ -49,19 +49,18 @@ TEST(EdgeDetection, OpaqueTexelsTurnWhiteAndClearOnesBlackBorderIncluded) {
     for (std::size_t i = 0; i < in.size(); ++i)
         EXPECT_EQ(out[i], (in[i] >> 24) ? kWhite : kBlack) << i;
     // A clear picture gives an opaque black one.
-    EXPECT_EQ(EdgeDetection::SolelFilter(std::vector<std::uint32_t>(6, 0x00FFFFFFu), 3, 2),
-              std::vector<std::uint32_t>(6, kBlack));
+    EXPECT_EQ(EdgeDetection::SolelFilter(engine::TexelBuffer(6, 0x00FFFFFFu), 3, 2),
+              engine::TexelBuffer(6, kBlack));
 }
 
 TEST(EdgeDetection, BadSizesGiveAClearPictureOfTheInputsLength) {
     const auto in = RandomTexels(12, 7);
     for (auto [w, h] : {std::pair{0, 3}, {4, 0}, {-1, 3}, {4, -2}, {5, 3}, {13, 1}})
-        EXPECT_EQ(EdgeDetection::SolelFilter(in, w, h), std::vector<std::uint32_t>(12, kClear))
-            << w << " x " << h;
+        EXPECT_EQ(EdgeDetection::SolelFilter(in, w, h), engine::TexelBuffer(12, kClear)) << w << " x " << h;
     EXPECT_TRUE(EdgeDetection::SolelFilter({}, 0, 0).empty());
 }
 
 TEST(EdgeDetection, GrayConvertCutsByAlphaAlone) {
     EXPECT_EQ(EdgeDetection::GrayConvert({0x00FFFFFFu, 0x01000000u, 0xFF000000u, 0x00000000u, 0x7F123456u}),
-              (std::vector<std::uint32_t>{kClear, kWhite, kWhite, kClear, kWhite}));
+              (engine::TexelBuffer{kClear, kWhite, kWhite, kClear, kWhite}));
 }

@@ -12,9 +12,9 @@
 namespace imaging_test {
 
 // Texels with random colours; about a third of them fully transparent.
-inline std::vector<std::uint32_t> RandomTexels(std::size_t n, std::uint32_t seed) {
+inline engine::TexelBuffer RandomTexels(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
-    std::vector<std::uint32_t> t(n);
+    engine::TexelBuffer t(n);
     for (auto& v : t) {
         v = rng();
         if (rng() % 3 == 0) v &= 0x00FFFFFFu;
@@ -37,7 +37,7 @@ inline std::uint32_t ToTexel(engine::Color c) {
                             engine::ChannelByte(c.a));
 }
 
-inline std::vector<engine::Color> ToColors(const std::vector<std::uint32_t>& texels) {
+inline std::vector<engine::Color> ToColors(const engine::TexelBuffer& texels) {
     std::vector<engine::Color> c;
     for (std::uint32_t t : texels)
         c.push_back(ToColor(t));
@@ -46,8 +46,8 @@ inline std::vector<engine::Color> ToColors(const std::vector<std::uint32_t>& tex
 
 // ---- edge filter, with double sums as written --------------------------
 
-inline std::vector<std::uint32_t> ReferenceSolelFilter(const std::vector<std::uint32_t>& in, int w, int h) {
-    std::vector<std::uint32_t> out(in.size(), 0);
+inline engine::TexelBuffer ReferenceSolelFilter(const engine::TexelBuffer& in, int w, int h) {
+    engine::TexelBuffer out(in.size(), 0);
     if (w <= 0 || h <= 0 || std::size_t(w) * h > in.size()) return out;
     const double mask[3][3] = {{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}};
     for (int y = 0; y < h; ++y)
@@ -109,8 +109,8 @@ inline std::vector<engine::Color> ReferenceBilinear(const std::vector<engine::Co
     return out;
 }
 
-inline std::vector<std::uint32_t> ToTexels(const std::vector<engine::Color>& colors) {
-    std::vector<std::uint32_t> t;
+inline engine::TexelBuffer ToTexels(const std::vector<engine::Color>& colors) {
+    engine::TexelBuffer t;
     for (const engine::Color& c : colors)
         t.push_back(ToTexel(c));
     return t;

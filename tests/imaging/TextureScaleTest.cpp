@@ -29,7 +29,7 @@ struct Size {
     int w, h;
 };
 
-std::vector<std::uint32_t> Scaled(const engine::Texture& source, Size to, bool bilinear) {
+engine::TexelBuffer Scaled(const engine::Texture& source, Size to, bool bilinear) {
     engine::Texture tex = source;
     std::string error;
     const bool ok = bilinear ? VaroTextureScale::Bilinear(tex, to.w, to.h, error)
@@ -41,7 +41,7 @@ std::vector<std::uint32_t> Scaled(const engine::Texture& source, Size to, bool b
     return tex.texels;
 }
 
-std::vector<std::uint32_t> Expected(const engine::Texture& source, Size to, bool bilinear) {
+engine::TexelBuffer Expected(const engine::Texture& source, Size to, bool bilinear) {
     const auto colors = ToColors(source.texels);
     return ToTexels(bilinear ? ReferenceBilinear(colors, source.width, source.height, to.w, to.h)
                              : ReferencePoint(colors, source.width, source.height, to.w, to.h));
@@ -83,7 +83,7 @@ TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds
                 VaroTextureScale::RunJob(job, 4);
                 EXPECT_EQ(out, want) << bilinear << streamed << to.w;
 
-                std::vector<std::uint32_t> out8(out.size());
+                engine::TexelBuffer out8(out.size());
                 job.texColors = nullptr;
                 job.newColors = nullptr;
                 job.texels = texels.data();
@@ -97,8 +97,8 @@ TEST(TextureScale, PointFourByFourToTwoByTwoTakesEveryOtherTexel) {
     engine::Texture tex = RandomTexture(4, 4, 11);
     const engine::Texture source = tex;
     ASSERT_TRUE(VaroTextureScale::Point(tex, 2, 2));
-    EXPECT_EQ(tex.texels, (std::vector<std::uint32_t>{source.Get(0, 0), source.Get(2, 0), source.Get(0, 2),
-                                                      source.Get(2, 2)}));
+    EXPECT_EQ(tex.texels,
+              (engine::TexelBuffer{source.Get(0, 0), source.Get(2, 0), source.Get(0, 2), source.Get(2, 2)}));
 }
 
 TEST(TextureScale, PointToTheSameSizeChangesNoTexel) {
@@ -301,8 +301,8 @@ TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
     Processors set(4);
     const engine::Texture a = RandomTexture(97, 61, 1), b = RandomTexture(33, 140, 2);
     const auto wantA = Expected(a, {150, 90}, true), wantB = Expected(b, {20, 300}, false);
-    auto run = [](const engine::Texture& source, Size to, bool bilinear,
-                  const std::vector<std::uint32_t>& want, int& bad) {
+    auto run = [](const engine::Texture& source, Size to, bool bilinear, const engine::TexelBuffer& want,
+                  int& bad) {
         for (int i = 0; i < 30; ++i)
             if (Scaled(source, to, bilinear) != want) ++bad;
     };
@@ -313,6 +313,31 @@ TEST(TextureScale, CallsFromTwoThreadsAtOnceKeepTheirOwnState) {
     }
     EXPECT_EQ(badA, 0);
     EXPECT_EQ(badB, 0);
+}
+
+TEST(TextureScale, StorageKeptFromAnEarlierCallShowsNoneOfItsTexels) {
+    // Each large picture gives up 700 x 700 random texels; the call after it is
+    // written into that storage, which is never cleared in between, unless the
+    // storage is far larger than the picture.
+    Processors set(3);
+    auto giveUpLargeStorage = [] {
+        engine::Texture big = RandomTexture(700, 700, 5);
+        ASSERT_TRUE(VaroTextureScale::Point(big, 9, 9));
+    };
+    for (bool bilinear : {false, true}) {
+        giveUpLargeStorage();
+        const engine::Texture source = RandomTexture(31, 23, 6);
+        EXPECT_EQ(Scaled(source, {600, 401}, bilinear), Expected(source, {600, 401}, bilinear)) << bilinear;
+    }
+    giveUpLargeStorage();
+    const engine::Texture small = RandomTexture(5, 4, 7);
+    engine::Texture scaled = small;
+    ASSERT_TRUE(VaroTextureScale::Bilinear(scaled, 8, 8));
+    EXPECT_LT(scaled.texels.capacity(), std::size_t(700) * 700) << "a small picture took the large storage";
+    EXPECT_EQ(scaled.texels, Expected(small, {8, 8}, true));
+    VaroTextureScale::ReleaseKeptStorage();
+    const engine::Texture source = RandomTexture(31, 23, 8);
+    EXPECT_EQ(Scaled(source, {64, 64}, true), Expected(source, {64, 64}, true)); // fresh storage again
 }
 
 TEST(TextureScale, LargeCallsGiveTheSameTexelsAsEver) {

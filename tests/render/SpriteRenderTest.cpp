@@ -202,6 +202,33 @@ TEST_F(SpriteRenderTest, AMarkedRectangleShowsWhereItIsAndTheRestStays) {
     EXPECT_TRUE(Near(AtWorld(-1.5f, 1.5f), kGreen));
 }
 
+// An opaque picture is copied rather than blended; translucent texels marked
+// in a rectangle later still blend over what is below, as does a faded tint.
+TEST_F(SpriteRenderTest, TranslucentTexelsOfAOnceOpaquePictureStillBlend) {
+    AddCamera();
+    AddSprite("below", {0, 0}, kBlue, "Board");
+    auto& s = AddSprite("pad", {0, 0}, {1, 1, 1, 1}, "Block");
+    auto tex = std::make_shared<engine::Texture>("pad", 4, 4);
+    std::fill(tex->texels.begin(), tex->texels.end(), engine::PackRGBA(255, 0, 0, 255));
+    tex->filterPoint = true;
+    s.sprite = engine::MakeSprite("pad", tex, 4); // one unit, under the blue one
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0.1f, 0.1f), kRed));
+    tex->Set(2, 2, engine::PackRGBA(255, 0, 0, 128));
+    tex->ApplyRect({2, 2, 1, 1});
+    Draw();
+    const Rgba half = AtWorld(0.1f, 0.1f);
+    EXPECT_NEAR(half.r, 128, 8);
+    EXPECT_NEAR(half.b, 128, 8);
+    tex->Set(2, 2, engine::PackRGBA(255, 0, 0, 255));
+    tex->Apply(); // opaque again, as a whole
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0.1f, 0.1f), kRed));
+    s.color = {1, 1, 1, 0.5f};
+    Draw();
+    EXPECT_NEAR(AtWorld(0.1f, 0.1f).b, 128, 8);
+}
+
 TEST_F(SpriteRenderTest, TexelRowZeroIsTheBottomOfThePicture) {
     AddCamera();
     auto& s = AddSprite("two tone", {0, 0}, {1, 1, 1, 1});
