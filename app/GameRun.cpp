@@ -445,8 +445,8 @@ void GameRun::Apply(GameAction action) {
     Impl& m = *impl_;
     switch (action) {
     case GameAction::ToggleMute:
-        engine::Sound::SetMuted(!engine::Sound::muted());
-        engine::Log::Info(engine::Sound::muted() ? "Sound: muted" : "Sound: on");
+        engine::Sound::ToggleMute();
+        engine::Log::Info(engine::Sound::Muted() ? "Sound: muted" : "Sound: on");
         break;
     case GameAction::ToggleDeveloperOverlay:
         content::ToggleDebugOverlay();

@@ -55,11 +55,8 @@ const std::vector<Request>& Requests() {
 void SetMuted(bool muted) {
     S().muted = muted;
 }
-bool muted() {
-    return S().muted;
-}
 bool Muted() {
-    return muted();
+    return S().muted;
 }
 void ToggleMute() {
     S().muted = !S().muted;

@@ -31,8 +31,7 @@ inline constexpr std::size_t kMaxKept = 4096;
 const std::vector<Request>& Requests();
 
 void SetMuted(bool muted);
-bool muted();
-bool Muted(); // the same as muted()
+bool Muted();
 void ToggleMute();
 
 // The platform's player; empty: nothing is heard (headless runs, no device).

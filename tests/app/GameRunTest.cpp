@@ -157,11 +157,11 @@ TEST(GameRun, MuteTogglesTheOneSoundSetting) {
     app::GameRun run(Headless("Play", 3), app::RunHost::Desktop, out, err,
                      Scenes::With("Play", [](engine::World&) {}));
     ASSERT_EQ(run.Start(), -1) << err.str();
-    EXPECT_FALSE(engine::Sound::muted());
+    EXPECT_FALSE(engine::Sound::Muted());
     run.Apply(app::GameAction::ToggleMute);
-    EXPECT_TRUE(engine::Sound::muted());
+    EXPECT_TRUE(engine::Sound::Muted());
     run.Apply(app::GameAction::ToggleMute);
-    EXPECT_FALSE(engine::Sound::muted());
+    EXPECT_FALSE(engine::Sound::Muted());
 }
 
 } // namespace
