@@ -100,6 +100,22 @@ void BM_KernelOurs(benchmark::State& state, bool bilinear, Size from, Size to) {
     state.counters["threads"] = processors;
 }
 
+// The 8-bit band kernel alone, into a destination made once: the whole
+// call less its set-up, its storage and its hand-over.
+void BM_Kernel8Ours(benchmark::State& state, bool bilinear, Size from, Size to) {
+    const engine::TexelBuffer source = Picture(from);
+    engine::TexelBuffer dest(std::size_t(to.w) * to.h);
+    VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+    job.texels = source.data();
+    job.newTexels = dest.data();
+    const int processors = VaroTextureScale::ProcessorCount();
+    for (auto _ : state) {
+        VaroTextureScale::RunJob(job, processors);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = processors;
+}
+
 // The whole call as a program makes it, on a texture set back to the source
 // picture (a copy, outside the timing) before each call. From the second call
 // on, the scaler writes into the storage kept from the call before, as it
@@ -236,6 +252,7 @@ void RegisterScaleCases() {
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
 #endif
         add(k + "/ours", [=](benchmark::State& st) { BM_KernelOurs(st, c.bilinear, c.from, c.to); });
+        add(k + "/kernel8", [=](benchmark::State& st) { BM_Kernel8Ours(st, c.bilinear, c.from, c.to); });
         add(k + "/texture_call",
             [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, false); });
         add(k + "/texture_call_fresh",
@@ -334,6 +351,7 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
         PrintRatio(reporter, k + "/texture_call_fresh", k + "/opencv8", 0);
+        PrintRatio(reporter, k + "/kernel8", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
         const std::string dest = k.ends_with("down") ? "down_dest" : "up_dest";
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);

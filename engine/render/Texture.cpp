@@ -2,7 +2,32 @@
 
 #include <algorithm>
 
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace engine {
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugeFrom = 2 * kHugePage; // smaller buffers stay on the heap as they are
+} // namespace
+
+void* AllocateTexels(std::size_t bytes) {
+    if (bytes < kHugeFrom) return ::operator new(bytes);
+    void* p = ::operator new(bytes, std::align_val_t(kHugePage));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    (void)madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE); // refused by some systems: small pages then
+#endif
+    return p;
+}
+
+void FreeTexels(void* p, std::size_t bytes) noexcept {
+    if (bytes < kHugeFrom)
+        ::operator delete(p);
+    else
+        ::operator delete(p, std::align_val_t(kHugePage));
+}
 
 void Texture::ApplyRect(TexelRect rect) {
     const int x0 = std::clamp(rect.x, 0, width), x1 = std::clamp(rect.x + std::max(rect.width, 0), 0, width);
