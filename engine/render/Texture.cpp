@@ -3,30 +3,39 @@
 #include <algorithm>
 
 #include <new>
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #endif
 
 namespace engine {
 namespace {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+constexpr bool kHugePages = true;
+#else
+constexpr bool kHugePages = false; // elsewhere the alignment would only waste memory
+#endif
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kHugeFrom = 2 * kHugePage; // smaller buffers stay on the heap as they are
+
+bool OnHugePages(std::size_t bytes) {
+    return kHugePages && bytes >= kHugeFrom;
+}
 } // namespace
 
 void* AllocateTexels(std::size_t bytes) {
-    if (bytes < kHugeFrom) return ::operator new(bytes);
+    if (!OnHugePages(bytes)) return ::operator new(bytes);
     void* p = ::operator new(bytes, std::align_val_t(kHugePage));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
     (void)madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE); // refused by some systems: small pages then
 #endif
     return p;
 }
 
 void FreeTexels(void* p, std::size_t bytes) noexcept {
-    if (bytes < kHugeFrom)
-        ::operator delete(p);
-    else
+    if (OnHugePages(bytes))
         ::operator delete(p, std::align_val_t(kHugePage));
+    else
+        ::operator delete(p);
 }
 
 void Texture::ApplyRect(TexelRect rect) {
