@@ -3,6 +3,8 @@
 #include "engine/render/Color.h"
 #include "lib/imaging/VectorClones.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(VAROLIB_NO_CLONES)
@@ -257,24 +259,42 @@ VAROLIB_AVX512 void DirectRowAvx512(const int* left, const float* spread, int w2
 constexpr ScaleRows kAvx2Rows{ConvertRowAvx2, FinishRowAvx2, DirectRowAvx2};
 constexpr ScaleRows kAvx512Rows{ConvertRowAvx512, FinishRowAvx512, DirectRowAvx512};
 
-const ScaleRows* ChooseRows() {
+ScaleRowSet ProcessorRows() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return &kAvx512Rows;
-    if (__builtin_cpu_supports("avx2")) return &kAvx2Rows;
-    return nullptr;
+    if (__builtin_cpu_supports("avx512f")) return ScaleRowSet::Avx512;
+    if (__builtin_cpu_supports("avx2")) return ScaleRowSet::Avx2;
+    return ScaleRowSet::Plain;
+}
+
+#else
+
+ScaleRowSet ProcessorRows() {
+    return ScaleRowSet::Plain;
 }
 
 #endif
 
+std::atomic<ScaleRowSet> widestAllowed{ScaleRowSet::Avx512};
+
 } // namespace
 
+ScaleRowSet SupportedScaleRows() {
+    static const ScaleRowSet supported = ProcessorRows();
+    return supported;
+}
+
+void UseScaleRowsUpTo(ScaleRowSet widest) {
+    widestAllowed.store(widest, std::memory_order_relaxed);
+}
+
 const ScaleRows* FastScaleRows() {
+    const ScaleRowSet use = std::min(SupportedScaleRows(), widestAllowed.load(std::memory_order_relaxed));
 #if VAROLIB_HAVE_SIMD_ROWS
-    static const ScaleRows* const rows = ChooseRows();
-    return rows;
-#else
-    return nullptr;
+    if (use == ScaleRowSet::Avx512) return &kAvx512Rows;
+    if (use == ScaleRowSet::Avx2) return &kAvx2Rows;
 #endif
+    (void)use;
+    return nullptr;
 }
 
 } // namespace VaroLib

@@ -23,8 +23,16 @@ struct ScaleRows {
                       const std::uint32_t* bottom, float yLerp, std::uint32_t* out, bool stream);
 };
 
-// The routines for the widest instruction set this processor runs and this
-// build carries; null when there are none (the plain routines are used then).
+// The routines for the widest instruction set this processor runs, this
+// build carries and UseScaleRowsUpTo allows; null when there are none (the
+// plain routines are used then).
 const ScaleRows* FastScaleRows();
+
+enum class ScaleRowSet { Plain, Avx2, Avx512 };
+// The widest set this processor runs and this build carries.
+ScaleRowSet SupportedScaleRows();
+// Uses no set wider than `widest` from now on (tests and benchmarks compare
+// the sets on one machine); Avx512 goes back to the widest supported.
+void UseScaleRowsUpTo(ScaleRowSet widest);
 
 } // namespace VaroLib
