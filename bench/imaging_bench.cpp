@@ -9,7 +9,10 @@
 //
 // --processors=N runs on N processors only: the process is bound to the first
 // N it may use (as taskset would), and both sides use N threads.
+// --rows=plain|avx2|avx512 uses no wider 8-bit rows than named, for the
+// figures of a machine without the wider sets.
 #include "lib/imaging/EdgeDetection.h"
+#include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 
 #include <algorithm>
@@ -313,6 +316,18 @@ void UseProcessors(int n) {
 #endif
 }
 
+const char* RowSetName() {
+    switch (VaroLib::ScaleRowsInUse()) {
+    case VaroLib::ScaleRowSet::Avx512:
+        return "avx512";
+    case VaroLib::ScaleRowSet::Avx2:
+        return "avx2";
+    case VaroLib::ScaleRowSet::Plain:
+        break;
+    }
+    return "plain";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -330,6 +345,17 @@ int main(int argc, char** argv) {
             UseProcessors(n);
             continue;
         }
+        if (a.starts_with("--rows=")) {
+            const std::string set = a.substr(7);
+            if (set != "plain" && set != "avx2" && set != "avx512") {
+                std::fprintf(stderr, "imaging_bench: --rows= takes plain, avx2 or avx512\n");
+                return 2;
+            }
+            VaroLib::UseScaleRowsUpTo(set == "plain"  ? VaroLib::ScaleRowSet::Plain
+                                      : set == "avx2" ? VaroLib::ScaleRowSet::Avx2
+                                                      : VaroLib::ScaleRowSet::Avx512);
+            continue;
+        }
         repetitionsGiven = repetitionsGiven || a.starts_with("--benchmark_repetitions");
         args.push_back(argv[i]);
     }
@@ -341,8 +367,8 @@ int main(int argc, char** argv) {
     RegisterScaleCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nprocessors used: %d; medians of each case's repetitions\n",
-                VaroTextureScale::ProcessorCount());
+    std::printf("\nprocessors used: %d; 8-bit rows: %s; medians of each case's repetitions\n",
+                VaroTextureScale::ProcessorCount(), RowSetName());
     PrintRatio(reporter, "edge/ours", "edge/opencv", 0.3);
     PrintRatio(reporter, "edge/ours", "edge_picture/memcpy_1thread", 0);
     for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {

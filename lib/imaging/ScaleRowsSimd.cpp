@@ -287,8 +287,12 @@ void UseScaleRowsUpTo(ScaleRowSet widest) {
     widestAllowed.store(widest, std::memory_order_relaxed);
 }
 
+ScaleRowSet ScaleRowsInUse() {
+    return std::min(SupportedScaleRows(), widestAllowed.load(std::memory_order_relaxed));
+}
+
 const ScaleRows* FastScaleRows() {
-    const ScaleRowSet use = std::min(SupportedScaleRows(), widestAllowed.load(std::memory_order_relaxed));
+    const ScaleRowSet use = ScaleRowsInUse();
 #if VAROLIB_HAVE_SIMD_ROWS
     if (use == ScaleRowSet::Avx512) return &kAvx512Rows;
     if (use == ScaleRowSet::Avx2) return &kAvx2Rows;

@@ -34,5 +34,7 @@ ScaleRowSet SupportedScaleRows();
 // Uses no set wider than `widest` from now on (tests and benchmarks compare
 // the sets on one machine); Avx512 goes back to the widest supported.
 void UseScaleRowsUpTo(ScaleRowSet widest);
+// The set FastScaleRows gives.
+ScaleRowSet ScaleRowsInUse();
 
 } // namespace VaroLib
