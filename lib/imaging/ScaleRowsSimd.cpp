@@ -75,6 +75,11 @@ inline void DirectOne(const int* left, const float* spread, const std::uint32_t*
     out[x] = PackOne(c);
 }
 
+// Source texels this many destination texels ahead are asked for early: the
+// two source rows are read side by side, and the processor's own prefetching
+// did not keep both coming.
+constexpr int kAhead = 64;
+
 // ---- AVX2: two texels a vector ------------------------------------------
 
 #define VAROLIB_AVX2 __attribute__((target("avx2")))
@@ -166,13 +171,18 @@ VAROLIB_AVX2 void DirectRowAvx2(const int* left, const float* spread, int w2, co
         for (; x < w2 && reinterpret_cast<std::uintptr_t>(out + x) % 32 != 0; ++x)
             DirectOne(left, spread, top, bottom, yLerp, x, out);
     const __m256 ty = _mm256_set1_ps(yLerp);
-    for (; x + 8 <= w2; x += 8)
+    for (; x + 8 <= w2; x += 8) {
+        if (x + kAhead < w2) {
+            _mm_prefetch(reinterpret_cast<const char*>(top + left[x + kAhead]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(bottom + left[x + kAhead]), _MM_HINT_T0);
+        }
         Store8(out + x,
                Pack8(DirectPair(top, bottom, left, spread, ty, x),
                      DirectPair(top, bottom, left, spread, ty, x + 2),
                      DirectPair(top, bottom, left, spread, ty, x + 4),
                      DirectPair(top, bottom, left, spread, ty, x + 6)),
                stream);
+    }
     for (; x < w2; ++x)
         DirectOne(left, spread, top, bottom, yLerp, x, out);
     if (stream) _mm_sfence();
@@ -248,6 +258,10 @@ VAROLIB_AVX512 void DirectRowAvx512(const int* left, const float* spread, int w2
             DirectOne(left, spread, top, bottom, yLerp, x, out);
     const __m512 ty = _mm512_set1_ps(yLerp);
     for (; x + 4 <= w2; x += 4) {
+        if (x + kAhead < w2) {
+            _mm_prefetch(reinterpret_cast<const char*>(top + left[x + kAhead]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(bottom + left[x + kAhead]), _MM_HINT_T0);
+        }
         const __m512 tx = _mm512_loadu_ps(spread + 4 * std::size_t(x));
         Store4(out + x, Bytes4(Lerp4(Across4(top, left, x, tx), Across4(bottom, left, x, tx), ty)), stream);
     }
