@@ -2,8 +2,11 @@
 // edge filter on a 2048 x 2048 RGBA8 picture; the point and bilinear band
 // kernels against OpenCV's float resize (the same float RGBA); and the whole
 // texture call, 8-bit texels in and out, against OpenCV's resize of the same
-// 8-bit RGBA bytes (CV_8UC4). A copy of the destination's bytes (the floor)
-// runs beside them. Every case is repeated (5 times unless
+// 8-bit RGBA bytes (CV_8UC4), called back to back and, as "opencv8_after_copy",
+// after the same copy of the source picture that sets the texture back before
+// each texture call (its threads and caches then start as cold as ours); the
+// 8-bit kernel alone ("kernel8") shows what the call adds. A copy of the
+// destination's bytes (the floor) runs beside them. Every case is repeated (5 times unless
 // --benchmark_repetitions says otherwise); after the table it prints the
 // median ratio of our time to the reference's beside its goal.
 //
@@ -190,14 +193,21 @@ BENCHMARK(BM_EdgeOpenCv)->Name("edge/opencv")->Unit(benchmark::kMillisecond)->Us
 // OpenCV's resize into a destination made once: of float RGBA (`eightBit`
 // false, as the band kernels get it) or of the same 8-bit RGBA bytes the
 // texture call gets.
-void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to) {
+void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to,
+                     bool afterCopy = false) {
     auto texels = Picture(from);
     auto colors = eightBit ? std::vector<engine::Color>() : Colors(from);
     const int type = eightBit ? CV_8UC4 : CV_32FC4;
     const cv::Mat src(from.h, from.w, type,
                       eightBit ? static_cast<void*>(texels.data()) : static_cast<void*>(colors.data()));
     cv::Mat dst(to.h, to.w, type);
+    const engine::TexelBuffer original = texels;
     for (auto _ : state) {
+        if (afterCopy) { // as the texture call's source is set back before each call
+            state.PauseTiming();
+            std::memcpy(texels.data(), original.data(), original.size() * sizeof(std::uint32_t));
+            state.ResumeTiming();
+        }
         cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
         benchmark::ClobberMemory();
     }
@@ -251,6 +261,8 @@ void RegisterScaleCases() {
         const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
         add(k + "/opencv8",
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to); });
+        add(k + "/opencv8_after_copy",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to, true); });
         add(k + "/opencv",
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
 #endif
@@ -376,6 +388,7 @@ int main(int argc, char** argv) {
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv8_after_copy", 0);
         PrintRatio(reporter, k + "/texture_call_fresh", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/kernel8", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
