@@ -2,9 +2,11 @@
 
 #include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
+#include "engine/backend/RendererChoice.h"
 #include "engine/backend/SceneRenderer.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
@@ -86,6 +88,7 @@ struct SdlBackend::Impl {
     bool Open();
     bool OpenWindow();
     bool OpenHeadless();
+    bool OpenRenderer();
     glm::ivec2 DrawableSize() const;
     void RefreshSizes(World& world);
     void HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self);
@@ -159,10 +162,56 @@ bool SdlBackend::Impl::OpenWindow() {
     window.reset(
         SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
     if (!window) return Fail(fmt::format("cannot open a {}x{} window: {}", size.x, size.y, SDL_GetError()));
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
+    if (!OpenRenderer()) return false;
     shown = !options.hidden;
+    return true;
+}
+
+namespace {
+// The GL driver's renderer string, when the renderer draws through GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+} // namespace
+
+// SDL's software renderer where no GPU is to be had: it starts in a fraction of the
+// time a software GL stack takes and draws this 2D game's frames for less.
+bool SdlBackend::Impl::OpenRenderer() {
+    std::string why;
+    const std::optional<RendererSetting> setting = ParseRendererSetting(std::getenv("BALLAST_RENDERER"), why);
+    if (!setting) return Fail("cannot draw in the window: " + why);
+    const bool automatic = !setting->forced;
+    RendererKind kind = ChooseRenderer(*setting, automatic && RenderNodeAvailable());
+    const char* reason = automatic ? "no GPU render node" : "BALLAST_RENDERER";
+    if (kind == RendererKind::Accelerated) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+        if (automatic && renderer && IsSoftwareRasteriser(GlRendererName(renderer.get()))) {
+            renderer.reset();
+            kind = RendererKind::Software;
+            reason = "the GL driver is a software rasteriser";
+        }
+    }
+    if (!renderer) {
+        // The window's pixels go to X11 (or the desktop) straight: by default SDL puts a
+        // software renderer's window on a GL texture, which costs the GL stack's start-up
+        // and a texture upload per frame. A setting in the environment still rules.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    if (kind == RendererKind::Software)
+        Log::Info(fmt::format("Renderer: {} ({})", info.name ? info.name : "?", reason));
+    else
+        Log::Info(fmt::format("Renderer: {}", info.name ? info.name : "?"));
     return true;
 }
 
@@ -302,6 +351,9 @@ bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
     frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x,
                                   size.y));
     frameSize = frame ? size : glm::ivec2{0, 0};
+    // Every frame is opaque (the screen is cleared to opaque black first), so showing it
+    // is a copy: blending it over the window's black cost a software renderer a pass.
+    if (frame) SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
     rendered = false;
     if (!frame) frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
     return bool(frame);
