@@ -325,6 +325,10 @@ bool SdlBackend::PumpEvents(World& world) {
         case SDL_WINDOWEVENT:
             m.HandleWindowEvent(e.window, world, *this);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (m.scene) m.scene->Forget(); // the kept frame is gone
+            break;
         default:
             break;
         }
@@ -357,6 +361,16 @@ bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
     rendered = false;
     if (!frame) frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
     return bool(frame);
+}
+
+void SdlBackend::RedrawWhole() {
+    if (impl_->scene) impl_->scene->Forget();
+}
+
+SdlBackend::DrawnPart SdlBackend::LastDrawn() const {
+    if (!impl_->scene) return {};
+    const sdl::DrawnArea& a = impl_->scene->lastDrawn();
+    return {a.whole, a.rect.x, a.rect.y, a.rect.w, a.rect.h};
 }
 
 void SdlBackend::RenderCamera(World& world, Camera& camera) {

@@ -1,7 +1,8 @@
-#include "engine/backend/LinearStretch.h"
+#include "engine/backend/StretchPart.h"
 
 #include "engine/backend/SdlHandles.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -83,7 +84,31 @@ void StretchLinearPart(const StretchSource& source, int dstWidth, int dstHeight,
     }
 }
 
-bool StretchMatchesSdl(int srcWidth, int srcHeight, int dstWidth, int dstHeight, unsigned seed) {
+void StretchNearestPart(const StretchSource& source, int dstWidth, int dstHeight, PixelRect part, int repeat,
+                        std::uint32_t* out, std::ptrdiff_t outPitch) {
+    part = Intersect(part, {0, 0, dstWidth, dstHeight});
+    const std::uint32_t stepX = (std::uint32_t(source.width) << 16) / std::uint32_t(dstWidth);
+    const std::uint32_t stepY = (std::uint32_t(source.height) << 16) / std::uint32_t(dstHeight);
+    std::vector<int> column(std::size_t(part.w));
+    for (int j = 0; j < part.w; ++j)
+        column[j] = int((stepX / 2 + std::uint32_t(part.x + j) * stepX) >> 16);
+    for (int i = 0; i < part.h; ++i) {
+        const int row = int((stepY / 2 + std::uint32_t(part.y + i) * stepY) >> 16);
+        const std::uint32_t* from = source.origin + std::ptrdiff_t(row) * source.rowStep;
+        std::uint32_t* to = out + std::ptrdiff_t(i) * repeat * outPitch;
+        for (int j = 0; j < part.w; ++j)
+            for (int k = 0; k < repeat; ++k)
+                to[j * repeat + k] = from[column[j]];
+        for (int k = 1; k < repeat; ++k)
+            std::copy_n(to, std::size_t(part.w) * repeat, to + k * outPitch);
+    }
+}
+
+namespace {
+// Random texels stretched whole by SDL and by parts by `part`, compared.
+template <class Part, class Whole>
+bool PartsMatch(int srcWidth, int srcHeight, int dstWidth, int dstHeight, unsigned seed, Part part,
+                Whole whole) {
     Surface src(SDL_CreateRGBSurfaceWithFormat(0, srcWidth, srcHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     Surface dst(SDL_CreateRGBSurfaceWithFormat(0, dstWidth, dstHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!src || !dst) return false;
@@ -92,23 +117,37 @@ bool StretchMatchesSdl(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
     for (int y = 0; y < srcHeight; ++y)
         for (int x = 0; x < srcWidth; ++x)
             texels[std::ptrdiff_t(y) * (src->pitch / 4) + x] = std::uint32_t(random());
-    if (SDL_SoftStretchLinear(src.get(), nullptr, dst.get(), nullptr) != 0) return false;
+    if (whole(src.get(), dst.get()) != 0) return false;
     const StretchSource source{texels, src->pitch / 4, srcWidth, srcHeight};
-    const auto* whole = static_cast<const std::uint32_t*>(dst->pixels);
+    const auto* wanted = static_cast<const std::uint32_t*>(dst->pixels);
     const PixelRect parts[] = {{0, 0, dstWidth, dstHeight},
                                {dstWidth / 3, dstHeight / 4, dstWidth / 3 + 1, dstHeight / 2},
                                {dstWidth - 3, dstHeight - 2, 3, 2}};
-    for (PixelRect part : parts) {
-        part = Intersect(part, {0, 0, dstWidth, dstHeight});
-        std::vector<std::uint32_t> out(std::size_t(part.w) * std::size_t(part.h));
-        StretchLinearPart(source, dstWidth, dstHeight, part, out.data(), part.w);
-        for (int y = 0; y < part.h; ++y)
-            for (int x = 0; x < part.w; ++x)
-                if (out[std::size_t(y) * part.w + x] !=
-                    whole[std::ptrdiff_t(part.y + y) * (dst->pitch / 4) + part.x + x])
+    for (PixelRect p : parts) {
+        p = Intersect(p, {0, 0, dstWidth, dstHeight});
+        std::vector<std::uint32_t> out(std::size_t(p.w) * std::size_t(p.h));
+        part(source, dstWidth, dstHeight, p, out.data(), p.w);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (out[std::size_t(y) * p.w + x] !=
+                    wanted[std::ptrdiff_t(p.y + y) * (dst->pitch / 4) + p.x + x])
                     return false;
     }
     return true;
+}
+} // namespace
+
+bool StretchMatchesSdl(int srcWidth, int srcHeight, int dstWidth, int dstHeight, unsigned seed) {
+    return PartsMatch(
+        srcWidth, srcHeight, dstWidth, dstHeight, seed, StretchLinearPart,
+        [](SDL_Surface* s, SDL_Surface* d) { return SDL_SoftStretchLinear(s, nullptr, d, nullptr); });
+}
+
+bool NearestMatchesSdl(int srcWidth, int srcHeight, int dstWidth, int dstHeight, unsigned seed) {
+    const auto part = [](const StretchSource& s, int w, int h, PixelRect p, std::uint32_t* out,
+                         std::ptrdiff_t pitch) { StretchNearestPart(s, w, h, p, 1, out, pitch); };
+    return PartsMatch(srcWidth, srcHeight, dstWidth, dstHeight, seed, part,
+                      [](SDL_Surface* s, SDL_Surface* d) { return SDL_SoftStretch(s, nullptr, d, nullptr); });
 }
 
 } // namespace engine::sdl
