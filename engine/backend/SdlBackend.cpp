@@ -75,7 +75,13 @@ struct SdlBackend::Impl {
     sdl::TexturePtr frame; // the last rendered frame, kept for Present and screenshots
     glm::ivec2 frameSize{0, 0};
     bool rendered = false;
-    std::string frameError; // why the last frame could not be drawn
+    // The software renderer's window keeps what was shown last: only the parts of the
+    // frame drawn since are copied to it. Anything else (GL's back buffer) gets it whole.
+    bool software = false;    // the window draws with SDL's software renderer
+    bool keepsShown = false;  // the window holds the last frame shown
+    bool changedWhole = true; // the whole frame was drawn since it was last shown
+    sdl::PixelRect changed;   // else the part drawn since
+    std::string frameError;   // why the last frame could not be drawn
     PointerInput input;
     bool quit = false;
     bool shown = true;
@@ -208,6 +214,7 @@ bool SdlBackend::Impl::OpenRenderer() {
     if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
+    software = info.name && std::string_view(info.name) == "software";
     if (kind == RendererKind::Software)
         Log::Info(fmt::format("Renderer: {} ({})", info.name ? info.name : "?", reason));
     else
@@ -242,6 +249,7 @@ void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& e, World& world,
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         RefreshSizes(world);
+        keepsShown = false; // the window's pixels are made anew
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -328,6 +336,7 @@ bool SdlBackend::PumpEvents(World& world) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             if (m.scene) m.scene->Forget(); // the kept frame is gone
+            m.keepsShown = false;
             break;
         default:
             break;
@@ -348,6 +357,11 @@ void SdlBackend::Render(World& world) {
     m.frameError.clear();
     m.scene->Render(world, m.frame.get(), size);
     m.rendered = true;
+    const sdl::DrawnArea& drawn = m.scene->lastDrawn();
+    if (drawn.whole)
+        m.changedWhole = true;
+    else
+        m.changed = sdl::Union(m.changed, drawn.rect);
 }
 
 bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
@@ -355,6 +369,7 @@ bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
     frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x,
                                   size.y));
     frameSize = frame ? size : glm::ivec2{0, 0};
+    changedWhole = true;
     // Every frame is opaque (the screen is cleared to opaque black first), so showing it
     // is a copy: blending it over the window's black cost a software renderer a pass.
     if (frame) SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
@@ -384,13 +399,30 @@ void SdlBackend::RenderCamera(World& world, Camera& camera) {
 void SdlBackend::Present() {
     Impl& m = *impl_;
     if (!ok() || !m.window || !m.rendered) return;
-    SDL_SetRenderTarget(m.renderer.get(), nullptr);
-    SDL_RenderSetViewport(m.renderer.get(), nullptr);
-    SDL_RenderSetClipRect(m.renderer.get(), nullptr);
-    SDL_SetRenderDrawColor(m.renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer.get());
-    SDL_RenderCopy(m.renderer.get(), m.frame.get(), nullptr, nullptr);
-    SDL_RenderPresent(m.renderer.get());
+    SDL_Renderer* r = m.renderer.get();
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    const bool covers = glm::ivec2{outW, outH} == m.frameSize;
+    if (m.keepsShown && covers && !m.changedWhole) {
+        if (!m.changed.empty()) {
+            const SDL_Rect part{m.changed.x, m.changed.y, m.changed.w, m.changed.h};
+            SDL_RenderCopy(r, m.frame.get(), &part, &part);
+        }
+    } else {
+        // A frame that fills the window hides whatever the clear would leave.
+        if (!(covers && m.software)) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+        }
+        SDL_RenderCopy(r, m.frame.get(), nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
+    m.keepsShown = m.software && covers;
+    m.changedWhole = false;
+    m.changed = {};
 }
 
 sdl::Surface SdlBackend::Impl::ReadFrame(std::string& why) {
