@@ -26,6 +26,7 @@ bool Opaque(const Texture& t, TexelRect r) {
 
 void TagTexture(SDL_Texture* texture) {
     static std::atomic<std::uint64_t> next{0};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the user data holds a number, never followed
     if (texture) SDL_SetTextureUserData(texture, reinterpret_cast<void*>(std::uintptr_t(++next)));
 }
 
