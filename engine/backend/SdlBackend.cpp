@@ -370,6 +370,7 @@ bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
                                   size.y));
     frameSize = frame ? size : glm::ivec2{0, 0};
     changedWhole = true;
+    if (scene) scene->Forget(); // a new frame may even take the old one's address
     // Every frame is opaque (the screen is cleared to opaque black first), so showing it
     // is a copy: blending it over the window's black cost a software renderer a pass.
     if (frame) SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);

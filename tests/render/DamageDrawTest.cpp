@@ -88,13 +88,19 @@ TEST_F(DamageDraw, ADragOnTheSketchPadAndItsCutMatchWholeFrames) {
     EXPECT_GT(drawnByParts, 30) << "the strokes were drawn as parts of the frame";
 }
 
-TEST_F(DamageDraw, TheTitleAndAStageInPlayMatchWholeFrames) {
+// The stage's clock and labels change every frame; the result draws a camera into a
+// texture by hand.
+TEST_F(DamageDraw, TheTitleAStageInPlayAndTheResultMatchWholeFrames) {
     tw.world.LoadSceneAsync("Title");
     for (int i = 0; i < 30; ++i)
         Frame();
     tw.world.LoadSceneAsync("Stage02");
     for (int i = 0; i < 90; ++i)
         Frame();
+    tw.world.LoadSceneAsync("Result");
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_GT(drawnByParts, 0);
 }
 
 // The damage of two drawing lists, case by case, on a 100 x 100 target.
