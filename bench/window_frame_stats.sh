@@ -13,6 +13,7 @@ if [ "${1:-}" = "--runs" ]; then
 fi
 [ $# -ge 1 ] || { echo "usage: $0 [--runs N] BALLAST [BALLAST...]" >&2; exit 2; }
 ballast="$1"
+# shellcheck source=../tests/window/xvfb_lib.sh
 source "$(dirname "$0")/../tests/window/xvfb_lib.sh"
 export BALLAST_FRAME_STATS=1
 
@@ -20,6 +21,7 @@ stats() { grep -F "frame stats:" "$work/out.log" || echo "(no stats line)"; }
 
 for run in $(seq "$runs"); do
   for program in "$@"; do
+    # shellcheck disable=SC2034 # start_game runs $ballast
     ballast="$program"
     echo "run $run, $program ($(uptime | sed 's/.*load/load/'))"
     start_game --frames 60
