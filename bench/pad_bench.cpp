@@ -110,6 +110,7 @@ BENCHMARK(BM_StrokeStepWithUpload)->Unit(benchmark::kMillisecond);
 
 // The same frame drawn by the headless software renderer, which also uploads
 // the texture to SDL: the whole main-thread cost of a frame while drawing.
+// drawn_by_parts is 1 when the frames after the timed ones were drawn by parts.
 void BM_DrawingFrameWithRenderer(benchmark::State& state) {
     PadWorld w;
     engine::SdlBackend backend(engine::BackendOptions{.headless = true, .width = kWidth, .height = kHeight});
@@ -123,19 +124,34 @@ void BM_DrawingFrameWithRenderer(benchmark::State& state) {
     if (!blank) w.tw.Down(0, {575, 667});
     w.tw.Frame();
     int i = 0;
-    const bool moving = state.range(0) == 1;
+    const bool moving = state.range(0) == 1 || state.range(0) == 3;
+    const bool whole = state.range(0) == 3;
     MeasureCpu(state, [&] {
+        if (whole) backend.RedrawWhole();
         if (moving)
             w.StrokeFrame(++i);
         else
             w.tw.Frame();
     });
+    int parts = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (moving)
+            w.StrokeFrame(++i);
+        else
+            w.tw.Frame();
+        parts += backend.LastDrawn().whole ? 0 : 1;
+    }
+    state.counters["drawn_by_parts"] = parts == 3 ? 1 : 0;
 }
+// Only the part of the frame the new stroke touched is drawn.
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(1);
 // The same frames with the finger at rest: nothing to upload, only the drawing.
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(0);
 // A pad nothing was drawn on yet: its opaque paper is copied, not blended.
 BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(2);
+// The moving finger's frames drawn whole, as the first frame and any frame after a
+// change of scene, size or anything not known is.
+BENCHMARK(BM_DrawingFrameWithRenderer)->Unit(benchmark::kMillisecond)->Arg(3);
 
 // OnClickCut through to the end of the job (two frame ends) and the upload in the next frame.
 void BM_CutClosedOutline(benchmark::State& state) {

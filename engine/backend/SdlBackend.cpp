@@ -2,9 +2,11 @@
 
 #include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
+#include "engine/backend/RendererChoice.h"
 #include "engine/backend/SceneRenderer.h"
 #include "engine/backend/ScreenMapping.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
@@ -73,7 +75,13 @@ struct SdlBackend::Impl {
     sdl::TexturePtr frame; // the last rendered frame, kept for Present and screenshots
     glm::ivec2 frameSize{0, 0};
     bool rendered = false;
-    std::string frameError; // why the last frame could not be drawn
+    // The software renderer's window keeps what was shown last: only the parts of the
+    // frame drawn since are copied to it. Anything else (GL's back buffer) gets it whole.
+    bool software = false;    // the window draws with SDL's software renderer
+    bool keepsShown = false;  // the window holds the last frame shown
+    bool changedWhole = true; // the whole frame was drawn since it was last shown
+    sdl::PixelRect changed;   // else the part drawn since
+    std::string frameError;   // why the last frame could not be drawn
     PointerInput input;
     bool quit = false;
     bool shown = true;
@@ -86,6 +94,7 @@ struct SdlBackend::Impl {
     bool Open();
     bool OpenWindow();
     bool OpenHeadless();
+    bool OpenRenderer();
     glm::ivec2 DrawableSize() const;
     void RefreshSizes(World& world);
     void HandleWindowEvent(const SDL_WindowEvent& e, World& world, SdlBackend& self);
@@ -159,10 +168,57 @@ bool SdlBackend::Impl::OpenWindow() {
     window.reset(
         SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
     if (!window) return Fail(fmt::format("cannot open a {}x{} window: {}", size.x, size.y, SDL_GetError()));
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
+    if (!OpenRenderer()) return false;
     shown = !options.hidden;
+    return true;
+}
+
+namespace {
+// The GL driver's renderer string, when the renderer draws through GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+} // namespace
+
+// SDL's software renderer where no GPU is to be had: it starts in a fraction of the
+// time a software GL stack takes and draws this 2D game's frames for less.
+bool SdlBackend::Impl::OpenRenderer() {
+    std::string why;
+    const std::optional<RendererSetting> setting = ParseRendererSetting(std::getenv("BALLAST_RENDERER"), why);
+    if (!setting) return Fail("cannot draw in the window: " + why);
+    const bool automatic = !setting->forced;
+    RendererKind kind = ChooseRenderer(*setting, automatic && RenderNodeAvailable());
+    const char* reason = automatic ? "no GPU render node" : "BALLAST_RENDERER";
+    if (kind == RendererKind::Accelerated) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+        if (automatic && renderer && IsSoftwareRasteriser(GlRendererName(renderer.get()))) {
+            renderer.reset();
+            kind = RendererKind::Software;
+            reason = "the GL driver is a software rasteriser";
+        }
+    }
+    if (!renderer) {
+        // The window's pixels go to X11 (or the desktop) straight: by default SDL puts a
+        // software renderer's window on a GL texture, which costs the GL stack's start-up
+        // and a texture upload per frame. A setting in the environment still rules.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) return Fail(fmt::format("cannot draw in the window: {}", SDL_GetError()));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    software = info.name && std::string_view(info.name) == "software";
+    if (kind == RendererKind::Software)
+        Log::Info(fmt::format("Renderer: {} ({})", info.name ? info.name : "?", reason));
+    else
+        Log::Info(fmt::format("Renderer: {}", info.name ? info.name : "?"));
     return true;
 }
 
@@ -193,6 +249,7 @@ void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& e, World& world,
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         RefreshSizes(world);
+        keepsShown = false; // the window's pixels are made anew
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -276,6 +333,11 @@ bool SdlBackend::PumpEvents(World& world) {
         case SDL_WINDOWEVENT:
             m.HandleWindowEvent(e.window, world, *this);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (m.scene) m.scene->Forget(); // the kept frame is gone
+            m.keepsShown = false;
+            break;
         default:
             break;
         }
@@ -295,6 +357,11 @@ void SdlBackend::Render(World& world) {
     m.frameError.clear();
     m.scene->Render(world, m.frame.get(), size);
     m.rendered = true;
+    const sdl::DrawnArea& drawn = m.scene->lastDrawn();
+    if (drawn.whole)
+        m.changedWhole = true;
+    else
+        m.changed = sdl::Union(m.changed, drawn.rect);
 }
 
 bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
@@ -302,9 +369,24 @@ bool SdlBackend::Impl::EnsureFrame(glm::ivec2 size) {
     frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x,
                                   size.y));
     frameSize = frame ? size : glm::ivec2{0, 0};
+    changedWhole = true;
+    if (scene) scene->Forget(); // a new frame may even take the old one's address
+    // Every frame is opaque (the screen is cleared to opaque black first), so showing it
+    // is a copy: blending it over the window's black cost a software renderer a pass.
+    if (frame) SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
     rendered = false;
     if (!frame) frameError = fmt::format("cannot make a {}x{} frame: {}", size.x, size.y, SDL_GetError());
     return bool(frame);
+}
+
+void SdlBackend::RedrawWhole() {
+    if (impl_->scene) impl_->scene->Forget();
+}
+
+SdlBackend::DrawnPart SdlBackend::LastDrawn() const {
+    if (!impl_->scene) return {};
+    const sdl::DrawnArea& a = impl_->scene->lastDrawn();
+    return {a.whole, a.rect.x, a.rect.y, a.rect.w, a.rect.h};
 }
 
 void SdlBackend::RenderCamera(World& world, Camera& camera) {
@@ -318,13 +400,30 @@ void SdlBackend::RenderCamera(World& world, Camera& camera) {
 void SdlBackend::Present() {
     Impl& m = *impl_;
     if (!ok() || !m.window || !m.rendered) return;
-    SDL_SetRenderTarget(m.renderer.get(), nullptr);
-    SDL_RenderSetViewport(m.renderer.get(), nullptr);
-    SDL_RenderSetClipRect(m.renderer.get(), nullptr);
-    SDL_SetRenderDrawColor(m.renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer.get());
-    SDL_RenderCopy(m.renderer.get(), m.frame.get(), nullptr, nullptr);
-    SDL_RenderPresent(m.renderer.get());
+    SDL_Renderer* r = m.renderer.get();
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    const bool covers = glm::ivec2{outW, outH} == m.frameSize;
+    if (m.keepsShown && covers && !m.changedWhole) {
+        if (!m.changed.empty()) {
+            const SDL_Rect part{m.changed.x, m.changed.y, m.changed.w, m.changed.h};
+            SDL_RenderCopy(r, m.frame.get(), &part, &part);
+        }
+    } else {
+        // A frame that fills the window hides whatever the clear would leave.
+        if (!(covers && m.software)) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+        }
+        SDL_RenderCopy(r, m.frame.get(), nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
+    m.keepsShown = m.software && covers;
+    m.changedWhole = false;
+    m.changed = {};
 }
 
 sdl::Surface SdlBackend::Impl::ReadFrame(std::string& why) {

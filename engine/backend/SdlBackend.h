@@ -45,6 +45,15 @@ class SdlBackend {
     void HoldSecondFinger(bool down, World& world);
     // Draws the world's cameras and canvases (install as world.onRender).
     void Render(World& world);
+    // The next Render draws the whole frame, not only what changed since the last one.
+    void RedrawWhole();
+    // The part of the frame the last Render drew: all of it, or a rectangle (pixels,
+    // origin top-left; empty when nothing had changed).
+    struct DrawnPart {
+        bool whole = true;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    DrawnPart LastDrawn() const;
     // Draws one camera at once (install as world.onRenderCamera).
     void RenderCamera(World& world, Camera& camera);
     // Shows the last rendered frame in the window.

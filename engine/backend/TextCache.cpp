@@ -1,5 +1,6 @@
 #include "engine/backend/TextCache.h"
 
+#include "engine/backend/TextureCache.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
         Surface surface(Rasterise(text, s));
         if (surface) {
             label.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+            TagTexture(label.texture.get());
             label.width = surface->w;
             label.height = surface->h;
         }

@@ -4,6 +4,7 @@
 #include "engine/render/Paint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fmt/format.h>
 #include <vector>
 
@@ -23,9 +24,22 @@ bool Opaque(const Texture& t, TexelRect r) {
 }
 } // namespace
 
+void TagTexture(SDL_Texture* texture) {
+    static std::atomic<std::uint64_t> next{0};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the user data holds a number, never followed
+    if (texture) SDL_SetTextureUserData(texture, reinterpret_cast<void*>(std::uintptr_t(++next)));
+}
+
+std::uint64_t TextureTag(SDL_Texture* texture) {
+    return texture ? std::uint64_t(reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(texture))) : 0;
+}
+
 TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<Texture>& texture) {
     Entry& e = entries_[texture.get()];
-    if (e.owner.lock() != texture) e = Entry{texture, nullptr, 0, 0, 0, false};
+    if (e.owner.lock() != texture) {
+        e = Entry{};
+        e.owner = texture;
+    }
     return e;
 }
 
@@ -46,6 +60,7 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
     TexelRect changed{0, 0, t.width, t.height};
     if (!e.gpu || e.width != t.width || e.height != t.height) {
         e.gpu.reset(SDL_CreateTexture(renderer_, Format(), SDL_TEXTUREACCESS_STATIC, t.width, t.height));
+        TagTexture(e.gpu.get());
         e.target = false;
         if (!e.gpu) {
             WarnOnce(t, SDL_GetError());
@@ -62,6 +77,8 @@ bool TextureCache::Upload(Entry& e, const Texture& t) {
     const bool whole = changed == TexelRect{0, 0, t.width, t.height};
     if (whole || e.opaque) e.opaque = Opaque(t, changed);
     if (!changed.empty()) UploadRect(e.gpu.get(), t, changed);
+    e.uploadedFrom = e.version;
+    e.uploaded = PixelRect{changed.x, t.height - changed.y - changed.height, changed.width, changed.height};
     e.version = t.version;
     return true;
 }
@@ -113,15 +130,39 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture, bool* op
     return e.gpu.get();
 }
 
+DrawnTexture TextureCache::Describe(const std::shared_ptr<Texture>& texture) {
+    DrawnTexture d;
+    d.gpu = Get(texture, &d.opaque);
+    if (!d.gpu) return d;
+    const Entry& e = entries_[texture.get()];
+    d.target = e.target;
+    if (!e.target) {
+        d.version = e.version;
+        d.source = texture.get();
+    }
+    return d;
+}
+
+std::optional<PixelRect> TextureCache::ChangedTexels(std::uint64_t tag, std::uint64_t from,
+                                                     std::uint64_t to) const {
+    for (const auto& [key, e] : entries_)
+        if (TextureTag(e.gpu.get()) == tag)
+            return !e.target && e.uploadedFrom == from && e.version == to ? std::optional(e.uploaded)
+                                                                          : std::nullopt;
+    return std::nullopt;
+}
+
 SDL_Texture* TextureCache::Target(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
     Entry& e = EntryFor(texture);
     if (!e.target || e.width != texture->width || e.height != texture->height) {
         e.gpu.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                       texture->width, texture->height));
+        TagTexture(e.gpu.get());
         if (!e.gpu) {
             WarnOnce(*texture, SDL_GetError());
-            e = Entry{texture, nullptr, 0, 0, 0, false};
+            e = Entry{};
+            e.owner = texture;
             return nullptr;
         }
         ClearTarget(e.gpu.get());
@@ -171,6 +212,7 @@ SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
     TexturePtr gpu(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!gpu) return nullptr;
+    TagTexture(gpu.get());
     SDL_UpdateTexture(gpu.get(), nullptr, shape.texels.data(), width * 4); // symmetric: no flip needed
     SDL_SetTextureBlendMode(gpu.get(), SDL_BLENDMODE_BLEND);
     return shapes_.emplace(key, std::move(gpu)).first->second.get();

@@ -41,4 +41,24 @@ assert d["scene"] == "Sketch", d["scene"]
 assert pad["points"] == [], pad["points"]
 assert pad["alpha240"] > 500 and pad["alpha0"] > 20000 and pad["other"] > 20000, pad
 PY
-echo "window test passed: SKETCH button, a drawn outline, CUT, Escape quit"
+
+# What the window shows after strokes is the frame the game drew, though a present
+# copies to it only the part of the frame drawn since the last one.
+start_game --scene Sketch --screenshot "$work/frame.png"
+sleep 0.5
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 300 500)
+xdotool mousedown --window "$window" 1
+for p in "350 520" "400 560" "450 540" "480 600"; do
+  sleep 0.1
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$window" $(at $p)
+done
+xdotool mouseup --window "$window" 1
+xdotool mousemove --window "$window" 0 0
+sleep 0.5
+import -window "$window" "$work/window.png"
+quit_game
+differing=$(compare -metric AE "$work/window.png" "$work/frame.png" null: 2>&1 || true)
+[ "$differing" = "0" ] || fail "the window shows other pixels than the frame drawn ($differing differ)"
+echo "window test passed: SKETCH button, a drawn outline, CUT, Escape quit, the window showing the frame drawn"

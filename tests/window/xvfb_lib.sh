@@ -62,7 +62,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # Starts the game windowed with the arguments "$@" and waits for its window: sets
 # `window`, WIDTH and HEIGHT.
 start_game() {
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$ballast" "$@" >"$work/out.log" 2>&1 &
+  # No session bus: the game needs none, and one that D-Bus autolaunched for an earlier
+  # game on this display can be going away as the next one starts, which then waits on it.
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "$ballast" "$@" >"$work/out.log" 2>&1 &
   game_pid=$!
   window=""
   for _ in $(seq 600); do
