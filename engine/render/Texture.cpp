@@ -15,7 +15,9 @@ constexpr bool kHugePages = true;
 constexpr bool kHugePages = false; // elsewhere the alignment would only waste memory
 #endif
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kHugeFrom = 2 * kHugePage; // smaller buffers stay on the heap as they are
+// Smaller buffers stay on the heap, which hands a freed one back to the next
+// call already mapped: cheaper than fresh huge pages, which the system clears first.
+constexpr std::size_t kHugeFrom = 16 * kHugePage;
 
 bool OnHugePages(std::size_t bytes) {
     return kHugePages && bytes >= kHugeFrom;
