@@ -2,14 +2,20 @@
 // edge filter on a 2048 x 2048 RGBA8 picture; the point and bilinear band
 // kernels against OpenCV's float resize (the same float RGBA); and the whole
 // texture call, 8-bit texels in and out, against OpenCV's resize of the same
-// 8-bit RGBA bytes (CV_8UC4). A copy of the destination's bytes (the floor)
-// runs beside them. Every case is repeated (5 times unless
+// 8-bit RGBA bytes (CV_8UC4), called back to back and, as "opencv8_after_copy",
+// after the same copy of the source picture that sets the texture back before
+// each texture call (its threads and caches then start as cold as ours); the
+// 8-bit kernel alone ("kernel8") shows what the call adds. A copy of the
+// destination's bytes (the floor) runs beside them. Every case is repeated (5 times unless
 // --benchmark_repetitions says otherwise); after the table it prints the
 // median ratio of our time to the reference's beside its goal.
 //
 // --processors=N runs on N processors only: the process is bound to the first
 // N it may use (as taskset would), and both sides use N threads.
+// --rows=plain|avx2|avx512 uses no wider 8-bit rows than named, for the
+// figures of a machine without the wider sets.
 #include "lib/imaging/EdgeDetection.h"
+#include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 
 #include <algorithm>
@@ -100,6 +106,22 @@ void BM_KernelOurs(benchmark::State& state, bool bilinear, Size from, Size to) {
     state.counters["threads"] = processors;
 }
 
+// The 8-bit band kernel alone, into a destination made once: the whole
+// call less its set-up, its storage and its hand-over.
+void BM_Kernel8Ours(benchmark::State& state, bool bilinear, Size from, Size to) {
+    const engine::TexelBuffer source = Picture(from);
+    engine::TexelBuffer dest(std::size_t(to.w) * to.h);
+    VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+    job.texels = source.data();
+    job.newTexels = dest.data();
+    const int processors = VaroTextureScale::ProcessorCount();
+    for (auto _ : state) {
+        VaroTextureScale::RunJob(job, processors);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = processors;
+}
+
 // The whole call as a program makes it, on a texture set back to the source
 // picture (a copy, outside the timing) before each call. From the second call
 // on, the scaler writes into the storage kept from the call before, as it
@@ -171,14 +193,21 @@ BENCHMARK(BM_EdgeOpenCv)->Name("edge/opencv")->Unit(benchmark::kMillisecond)->Us
 // OpenCV's resize into a destination made once: of float RGBA (`eightBit`
 // false, as the band kernels get it) or of the same 8-bit RGBA bytes the
 // texture call gets.
-void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to) {
+void BM_ResizeOpenCv(benchmark::State& state, bool eightBit, int interpolation, Size from, Size to,
+                     bool afterCopy = false) {
     auto texels = Picture(from);
     auto colors = eightBit ? std::vector<engine::Color>() : Colors(from);
     const int type = eightBit ? CV_8UC4 : CV_32FC4;
     const cv::Mat src(from.h, from.w, type,
                       eightBit ? static_cast<void*>(texels.data()) : static_cast<void*>(colors.data()));
     cv::Mat dst(to.h, to.w, type);
+    const engine::TexelBuffer original = texels;
     for (auto _ : state) {
+        if (afterCopy) { // as the texture call's source is set back before each call
+            state.PauseTiming();
+            std::memcpy(texels.data(), original.data(), original.size() * sizeof(std::uint32_t));
+            state.ResumeTiming();
+        }
         cv::resize(src, dst, cv::Size(to.w, to.h), 0, 0, interpolation);
         benchmark::ClobberMemory();
     }
@@ -232,10 +261,13 @@ void RegisterScaleCases() {
         const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
         add(k + "/opencv8",
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to); });
+        add(k + "/opencv8_after_copy",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to, true); });
         add(k + "/opencv",
             [=](benchmark::State& st) { BM_ResizeOpenCv(st, false, interpolation, c.from, c.to); });
 #endif
         add(k + "/ours", [=](benchmark::State& st) { BM_KernelOurs(st, c.bilinear, c.from, c.to); });
+        add(k + "/kernel8", [=](benchmark::State& st) { BM_Kernel8Ours(st, c.bilinear, c.from, c.to); });
         add(k + "/texture_call",
             [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, false); });
         add(k + "/texture_call_fresh",
@@ -296,6 +328,18 @@ void UseProcessors(int n) {
 #endif
 }
 
+const char* RowSetName() {
+    switch (VaroLib::ScaleRowsInUse()) {
+    case VaroLib::ScaleRowSet::Avx512:
+        return "avx512";
+    case VaroLib::ScaleRowSet::Avx2:
+        return "avx2";
+    case VaroLib::ScaleRowSet::Plain:
+        break;
+    }
+    return "plain";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -313,6 +357,17 @@ int main(int argc, char** argv) {
             UseProcessors(n);
             continue;
         }
+        if (a.starts_with("--rows=")) {
+            const std::string set = a.substr(7);
+            if (set != "plain" && set != "avx2" && set != "avx512") {
+                std::fprintf(stderr, "imaging_bench: --rows= takes plain, avx2 or avx512\n");
+                return 2;
+            }
+            VaroLib::UseScaleRowsUpTo(set == "plain"  ? VaroLib::ScaleRowSet::Plain
+                                      : set == "avx2" ? VaroLib::ScaleRowSet::Avx2
+                                                      : VaroLib::ScaleRowSet::Avx512);
+            continue;
+        }
         repetitionsGiven = repetitionsGiven || a.starts_with("--benchmark_repetitions");
         args.push_back(argv[i]);
     }
@@ -324,8 +379,8 @@ int main(int argc, char** argv) {
     RegisterScaleCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nprocessors used: %d; medians of each case's repetitions\n",
-                VaroTextureScale::ProcessorCount());
+    std::printf("\nprocessors used: %d; 8-bit rows: %s; medians of each case's repetitions\n",
+                VaroTextureScale::ProcessorCount(), RowSetName());
     PrintRatio(reporter, "edge/ours", "edge/opencv", 0.3);
     PrintRatio(reporter, "edge/ours", "edge_picture/memcpy_1thread", 0);
     for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {
@@ -333,7 +388,9 @@ int main(int argc, char** argv) {
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv8_after_copy", 0);
         PrintRatio(reporter, k + "/texture_call_fresh", k + "/opencv8", 0);
+        PrintRatio(reporter, k + "/kernel8", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
         const std::string dest = k.ends_with("down") ? "down_dest" : "up_dest";
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);

@@ -18,6 +18,13 @@ struct TexelRect {
     bool operator==(const TexelRect&) const = default;
 };
 
+// Storage for texel buffers. A large buffer is placed on 2 MiB boundaries and
+// asked to live on huge pages where the system offers them: the scaler and the
+// uploads walk such a buffer row by row, and with small pages every few rows
+// cost a page-table walk (far dearer under a hypervisor).
+void* AllocateTexels(std::size_t bytes);
+void FreeTexels(void* p, std::size_t bytes) noexcept;
+
 // Leaves the elements a vector grows by unset instead of zeroing them: texel
 // buffers are written whole before they are read, and zeroing a large one
 // first cost as long as filling it. Explicit values (assign(n, 0)) still set them.
@@ -31,6 +38,8 @@ template <class T> struct UnsetOnGrowAllocator : std::allocator<T> {
     template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateTexels(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeTexels(p, n * sizeof(T)); }
 };
 
 using TexelBuffer = std::vector<std::uint32_t, UnsetOnGrowAllocator<std::uint32_t>>;

@@ -154,6 +154,7 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
         job.left.resize(newWidth);
         job.right.resize(newWidth);
         job.xLerp.resize(newWidth);
+        job.xLerpSpread.resize(4 * std::size_t(newWidth));
         job.rightIsNext = true;
         for (int x = 0; x < newWidth; ++x) {
             const float sx = job.ratioX * float(x);
@@ -161,6 +162,7 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
             job.left[x] = xFloor;
             job.right[x] = std::min(xFloor + 1, w - 1); // the last column is its own right-hand neighbour
             job.xLerp[x] = sx - float(xFloor);
+            std::fill_n(job.xLerpSpread.begin() + 4 * std::ptrdiff_t(x), 4, job.xLerp[x]);
             job.rightIsNext = job.rightIsNext && job.right[x] == xFloor + 1;
         }
     } else {

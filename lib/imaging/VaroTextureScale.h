@@ -64,7 +64,8 @@ class VaroTextureScale {
         std::vector<float> columnX;
         std::vector<int> left, right;
         std::vector<float> xLerp;
-        bool rightIsNext = false; // right[x] == left[x] + 1 everywhere
+        std::vector<float> xLerpSpread; // xLerp[x] four times over, a weight per channel
+        bool rightIsNext = false;       // right[x] == left[x] + 1 everywhere
         // Destinations of at least this many bytes are written past the caches.
         std::uint64_t streamFromBytes = std::uint64_t(16) << 20;
     };

@@ -1,6 +1,7 @@
 // The band routines: the hot loops of point and bilinear scaling. Every value
 // is formed in single-precision float exactly as the formulas state, so a
 // band gives the same bits on any thread count and for either texel form.
+#include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 #include "lib/imaging/VectorClones.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -188,11 +190,11 @@ struct BlendedRows {
 template <int count> VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* const* src, Rgba* const* out) {
     const int* left = job.left.data();
     const float* xLerp = job.xLerp.data();
+    const float* spread = job.xLerpSpread.data();
     int x = 0;
     if (job.rightIsNext) { // both neighbours in one load, two destination texels at a time
         for (; x + 2 <= job.w2; x += 2) {
-            const float a = xLerp[x], b = xLerp[x + 1];
-            const Rgba2 t = {a, a, a, a, b, b, b, b};
+            const Rgba2 t = LoadAt<Rgba2>(spread + 4 * std::size_t(x));
             for (int r = 0; r < count; ++r) {
                 const float* s = reinterpret_cast<const float*>(src[r]);
                 if (x + 64 < job.w2) __builtin_prefetch(s + 4 * std::size_t(left[x + 64]));
@@ -212,7 +214,7 @@ template <int count> VAROLIB_INLINE void BlendRows(const Job& job, const Rgba* c
 
 VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
     using Bytes2 = std::int32_t __attribute__((vector_size(32)));
-    const Rgba2 k255 = {255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f};
+    const Rgba2 kOver256 = Rgba2{} + 1.0f / 256.0f, kOver65280 = Rgba2{} + 1.0f / 65280.0f;
     const Bytes2 shifts = {0, 8, 16, 24, 0, 8, 16, 24};
     int x = 0;
     for (; x + 2 <= w;
@@ -225,7 +227,8 @@ VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
                 __builtin_convertvector(t, std::uint32_t __attribute__((vector_size(32)))) >>
                     __builtin_convertvector(shifts, std::uint32_t __attribute__((vector_size(32)))),
                 Bytes2);
-        StoreAt(out + x, __builtin_convertvector(channels, Rgba2) / k255);
+        const Rgba2 f = __builtin_convertvector(channels, Rgba2);
+        StoreAt(out + x, f * kOver256 + f * kOver65280);
     }
     for (; x < w; ++x) {
         const std::uint32_t t = texels[x];
@@ -236,6 +239,11 @@ VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
 
 VAROLIB_INLINE const Rgba* SourceRow(const Job& job, BlendedRows& cache, int y, int buffer) {
     if (job.texColors) return reinterpret_cast<const Rgba*>(job.texColors + std::size_t(y) * job.w);
+    if (const ScaleRows* fast = FastScaleRows()) {
+        fast->convertRow(job.texels + std::size_t(y) * job.w, job.w,
+                         reinterpret_cast<float*>(cache.converted[buffer].data()));
+        return cache.converted[buffer].data();
+    }
     ConvertRow(job.texels + std::size_t(y) * job.w, job.w, cache.converted[buffer].data());
     return cache.converted[buffer].data();
 }
@@ -288,6 +296,9 @@ VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, 
 // The same, packed into 8-bit texels.
 VAROLIB_INLINE void FinishRow(const Rgba* top, const Rgba* bottom, float yLerp, int n, std::uint32_t* out,
                               bool stream) {
+    if (const ScaleRows* fast = FastScaleRows())
+        return fast->finishRow(reinterpret_cast<const float*>(top), reinterpret_cast<const float*>(bottom),
+                               yLerp, n, out, stream);
     int x = 0;
 #if defined(__SSE2__)
     auto bytes = [&](int i) { return Bytes(ColorLerpUnclamped(top[i], bottom[i], yLerp)); };
@@ -315,12 +326,12 @@ VAROLIB_INLINE void DirectRow(const Job& job, const Rgba* top, const Rgba* botto
                               bool stream) {
     const int* left = job.left.data();
     const float* xLerp = job.xLerp.data();
+    const float* spread = job.xLerpSpread.data();
     const float* s0 = reinterpret_cast<const float*>(top);
     const float* s1 = reinterpret_cast<const float*>(bottom);
     int x = 0;
     for (; x + 2 <= job.w2; x += 2) {
-        const float a = xLerp[x], b = xLerp[x + 1];
-        const Rgba2 t = {a, a, a, a, b, b, b, b};
+        const Rgba2 t = LoadAt<Rgba2>(spread + 4 * std::size_t(x));
         const std::size_t i = 4 * std::size_t(left[x]), j = 4 * std::size_t(left[x + 1]);
         if (x + 64 < job.w2) {
             __builtin_prefetch(s0 + 4 * std::size_t(left[x + 64]));
@@ -359,6 +370,15 @@ template <class Texel> VAROLIB_INLINE void BilinearRows(const Job& job, Texel* d
         const int below = std::min(yFloor + 1, job.h - 1); // the last row is its own lower neighbour
         if (job.ratioY >= 1 && job.rightIsNext && below != yFloor && SlotOf(cache, yFloor) < 0 &&
             SlotOf(cache, below) < 0) {
+            if constexpr (std::is_same_v<Texel, std::uint32_t>) {
+                if (const ScaleRows* fast = FastScaleRows()) {
+                    fast->directRow(job.left.data(), job.xLerpSpread.data(), job.w2,
+                                    job.texels + std::size_t(yFloor) * job.w,
+                                    job.texels + std::size_t(below) * job.w, yLerp,
+                                    dst + std::size_t(y) * job.w2, stream);
+                    continue;
+                }
+            }
             DirectRow(job, SourceRow(job, cache, yFloor, 0), SourceRow(job, cache, below, 1), yLerp,
                       dst + std::size_t(y) * job.w2, stream);
             continue;

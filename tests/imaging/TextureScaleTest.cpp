@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 #include "tests/imaging/ImagingFixture.h"
 
@@ -91,6 +92,34 @@ TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds
                 VaroTextureScale::RunJob(job, 3);
                 EXPECT_EQ(out8, ToTexels(want)) << bilinear << streamed << to.w;
             }
+}
+
+TEST(TextureScale, EveryInstructionSetGivesThePlainFormulas) {
+    // The 8-bit bilinear rows come in AVX-512, AVX2 and plain forms; the
+    // machine running the tests tries each it has, on widths that leave every
+    // kind of row end and on streamed rows that start unaligned.
+    struct Widest {
+        ~Widest() { VaroLib::UseScaleRowsUpTo(VaroLib::ScaleRowSet::Avx512); }
+    } putBack;
+    const Size from{37, 23};
+    const auto texels = RandomTexels(std::size_t(from.w) * from.h, 9);
+    const auto colors = ToColors(texels);
+    for (auto set : {VaroLib::ScaleRowSet::Plain, VaroLib::ScaleRowSet::Avx2, VaroLib::ScaleRowSet::Avx512}) {
+        if (set > VaroLib::SupportedScaleRows()) continue;
+        VaroLib::UseScaleRowsUpTo(set);
+        for (Size to : {Size{100, 61}, Size{12, 9}, Size{13, 7}, Size{29, 11}, Size{1, 3}, Size{2, 40}})
+            for (bool streamed : {false, true}) {
+                VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(true, from.w, from.h, to.w, to.h);
+                if (streamed) job.streamFromBytes = 0;
+                engine::TexelBuffer out(std::size_t(to.w) * to.h + 1);
+                job.texels = texels.data();
+                job.newTexels = out.data() + 1; // rows that start off every alignment
+                VaroTextureScale::RunJob(job, 2);
+                out.erase(out.begin());
+                EXPECT_EQ(out, ToTexels(ReferenceBilinear(colors, from.w, from.h, to.w, to.h)))
+                    << int(set) << " " << to.w << "x" << to.h << (streamed ? " streamed" : "");
+            }
+    }
 }
 
 TEST(TextureScale, PointFourByFourToTwoByTwoTakesEveryOtherTexel) {
