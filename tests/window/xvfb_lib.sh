@@ -32,7 +32,9 @@ wait_for_line() {
 start_xvfb() {
   : >"$work/display"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp "$@" >>"$work/xvfb.log" 2>&1 &
+  # -noreset: a test that starts the game twice must not find the server resetting,
+  # which it does when its last client (the first game) goes.
+  Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp -noreset "$@" >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 600); do
