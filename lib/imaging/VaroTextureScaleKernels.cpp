@@ -217,8 +217,8 @@ VAROLIB_INLINE void ConvertRow(const std::uint32_t* texels, int w, Rgba* out) {
     const Rgba2 kOver256 = Rgba2{} + 1.0f / 256.0f, kOver65280 = Rgba2{} + 1.0f / 65280.0f;
     const Bytes2 shifts = {0, 8, 16, 24, 0, 8, 16, 24};
     int x = 0;
-    for (; x + 2 <= w;
-         x += 2) { // two texels a step; divided, not multiplied by 1/255: the same bits as byte / 255
+    for (; x + 2 <= w; x += 2) { // two texels a step; byte x 1/256 + byte x 1/65280 is byte / 255 for every
+                                 // byte (checked in ScaleRowsSimd.cpp)
         const std::int32_t a = std::int32_t(texels[x]), b = std::int32_t(texels[x + 1]);
         const Bytes2 t = {a, a, a, a, b, b, b, b};
         const Bytes2 channels =
