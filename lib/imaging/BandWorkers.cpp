@@ -1,10 +1,33 @@
 #include "lib/imaging/BandWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <latch>
 #include <system_error>
+#include <thread>
 
 namespace VaroLib {
+
+namespace {
+
+// How long a caller that has ended its own share waits awake for the workers'
+// last pieces before it sleeps: those are short, and a sleeping caller was
+// woken up to a tenth of a millisecond after the last worker ended (measured on
+// a virtual machine), longer than a piece takes.
+constexpr auto kAwakeWait = std::chrono::microseconds(200);
+
+void WaitAwhileAwake(const std::latch& done) {
+    const auto until = std::chrono::steady_clock::now() + kAwakeWait;
+    while (!done.try_wait() && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+}
+
+} // namespace
 
 BandWorkers& BandWorkers::Shared() {
     static BandWorkers workers;
@@ -89,6 +112,7 @@ std::vector<std::size_t> BandWorkers::Run(std::size_t count, const std::function
         });
     }
     here();
+    WaitAwhileAwake(done);
     done.wait();
     return notRun;
 }

@@ -67,7 +67,7 @@ class VaroTextureScale {
         std::vector<float> xLerpSpread; // xLerp[x] four times over, a weight per channel
         bool rightIsNext = false;       // right[x] == left[x] + 1 everywhere
         // Destinations of at least this many bytes are written past the caches.
-        std::uint64_t streamFromBytes = std::uint64_t(16) << 20;
+        std::uint64_t streamFromBytes = std::uint64_t(8) << 20;
     };
     // Ratios and column tables for scaling w x h to newWidth x newHeight; the
     // caller points the job at its source and destination. Sizes must be >= 1.

@@ -1,6 +1,7 @@
 // The band routines: the hot loops of point and bilinear scaling. Every value
 // is formed in single-precision float exactly as the formulas state, so a
 // band gives the same bits on any thread count and for either texel form.
+#include "lib/imaging/PointRowsSimd.h"
 #include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 #include "lib/imaging/VectorClones.h"
@@ -122,12 +123,51 @@ VAROLIB_INLINE void Put2(std::uint32_t* p, Rgba2 c, bool stream) {
 
 // ---- point --------------------------------------------------------------
 
+// The rows through the wider instruction sets: the same indices, gathered
+// many at a time. An upscale makes each source row's destination row once and
+// copies it for the rows that repeat it.
+template <class Texel>
+void FastPointRows(const PointScaleRows& fast, const Job& job, const Texel* src, Texel* dst, int start,
+                   int end, bool stream) {
+    auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // as PointRows
+    PointRow row;
+    row.columnX = job.columnX.data();
+    row.last = job.w * job.h - 1;
+    row.w2 = job.w2;
+    auto make = [&](Texel* out, bool streamed) {
+        if constexpr (std::is_same_v<Texel, std::uint32_t>)
+            fast.texelRow(row, src, out, streamed);
+        else
+            fast.colorRow(row, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(out), streamed);
+    };
+    const std::size_t w2 = std::size_t(job.w2);
+    if (job.ratioY >= 1) {
+        for (int y = start; y < end; ++y) {
+            row.rowStart = rowStart(y);
+            row.nextRowStart = y + 1 < end ? rowStart(y + 1) : -1;
+            make(dst + std::size_t(y) * w2, stream);
+        }
+        return;
+    }
+    std::vector<Texel> made(w2);
+    row.rowStart = -1;
+    for (int y = start; y < end; ++y) {
+        if (const float r = rowStart(y); r != row.rowStart) {
+            row.rowStart = r;
+            make(made.data(), false);
+        }
+        fast.copy(made.data(), dst + std::size_t(y) * w2, w2 * sizeof(Texel), stream);
+    }
+}
+
 template <class Texel>
 VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int start, int end) {
     const bool stream = Streams(job, sizeof(Texel));
     const int last = job.w * job.h - 1; // a float index rounded up past the end reads the last texel
     const float* columnX = job.columnX.data();
     auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // thisY, added in float
+    if (const PointScaleRows* fast = FastPointScaleRows())
+        return FastPointRows(*fast, job, src, dst, start, end, stream);
     int y = start;
     if (job.ratioY < 1) { // upscaling: rows that start at the same source row are the same row
         std::vector<Texel> row(std::size_t(job.w2));

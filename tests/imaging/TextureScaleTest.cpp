@@ -4,6 +4,7 @@
 #include "tests/imaging/ImagingFixture.h"
 
 #include <chrono>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
@@ -95,9 +96,10 @@ TEST(TextureScale, BandsGiveThePlainFormulasExactlyInBothTexelFormsAndStoreKinds
 }
 
 TEST(TextureScale, EveryInstructionSetGivesThePlainFormulas) {
-    // The 8-bit bilinear rows come in AVX-512, AVX2 and plain forms; the
-    // machine running the tests tries each it has, on widths that leave every
-    // kind of row end and on streamed rows that start unaligned.
+    // The 8-bit bilinear rows and the point rows of both texel forms come in
+    // AVX-512, AVX2 and plain forms; the machine running the tests tries each
+    // it has, on widths that leave every kind of row end and on streamed rows
+    // that start unaligned.
     struct Widest {
         ~Widest() { VaroLib::UseScaleRowsUpTo(VaroLib::ScaleRowSet::Avx512); }
     } putBack;
@@ -108,17 +110,60 @@ TEST(TextureScale, EveryInstructionSetGivesThePlainFormulas) {
         if (set > VaroLib::SupportedScaleRows()) continue;
         VaroLib::UseScaleRowsUpTo(set);
         for (Size to : {Size{100, 61}, Size{12, 9}, Size{13, 7}, Size{29, 11}, Size{1, 3}, Size{2, 40}})
-            for (bool streamed : {false, true}) {
-                VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(true, from.w, from.h, to.w, to.h);
-                if (streamed) job.streamFromBytes = 0;
-                engine::TexelBuffer out(std::size_t(to.w) * to.h + 1);
-                job.texels = texels.data();
-                job.newTexels = out.data() + 1; // rows that start off every alignment
-                VaroTextureScale::RunJob(job, 2);
-                out.erase(out.begin());
-                EXPECT_EQ(out, ToTexels(ReferenceBilinear(colors, from.w, from.h, to.w, to.h)))
-                    << int(set) << " " << to.w << "x" << to.h << (streamed ? " streamed" : "");
-            }
+            for (bool bilinear : {true, false})
+                for (bool streamed : {false, true}) {
+                    const auto want = bilinear ? ReferenceBilinear(colors, from.w, from.h, to.w, to.h)
+                                               : ReferencePoint(colors, from.w, from.h, to.w, to.h);
+                    const std::string what =
+                        fmt::format("{} {} {}x{}{}", int(set), bilinear ? "bilinear" : "point", to.w, to.h,
+                                    streamed ? " streamed" : "");
+                    VaroTextureScale::ScaleJob job =
+                        VaroTextureScale::MakeJob(bilinear, from.w, from.h, to.w, to.h);
+                    if (streamed) job.streamFromBytes = 0;
+                    engine::TexelBuffer out(std::size_t(to.w) * to.h + 1);
+                    job.texels = texels.data();
+                    job.newTexels = out.data() + 1; // rows that start off every alignment
+                    VaroTextureScale::RunJob(job, 2);
+                    out.erase(out.begin());
+                    EXPECT_EQ(out, ToTexels(want)) << what;
+                    if (bilinear) continue; // the float bilinear rows have no wider forms
+                    std::vector<engine::Color> outColors(out.size() + 1);
+                    job.texels = nullptr;
+                    job.newTexels = nullptr;
+                    job.texColors = colors.data();
+                    job.newColors = outColors.data() + 1;
+                    VaroTextureScale::RunJob(job, 2);
+                    outColors.erase(outColors.begin());
+                    EXPECT_EQ(outColors, want) << what;
+                }
+    }
+}
+
+TEST(TextureScale, PointRowsOfALargeSourceRoundTheirStartsAsThePlainFormula) {
+    // Past 2^23 texels a row's start plus a column's offset is rounded to a
+    // float's step, so the texel taken is not simply start + offset; every
+    // instruction set must round as the formula does.
+    struct Widest {
+        ~Widest() { VaroLib::UseScaleRowsUpTo(VaroLib::ScaleRowSet::Avx512); }
+    } putBack;
+    const Size from{4093, 4099}, to{301, 40};
+    const auto texels = RandomTexels(std::size_t(from.w) * from.h, 4);
+    engine::TexelBuffer want(std::size_t(to.w) * to.h); // the plain formula, on the texels themselves
+    const float ratioX = float(from.w) / float(to.w), ratioY = float(from.h) / float(to.h);
+    for (int y = 0; y < to.h; ++y)
+        for (int x = 0; x < to.w; ++x) {
+            const int index = int(ratioX * float(x) + float(from.w * int(ratioY * float(y))));
+            want[std::size_t(y) * to.w + x] = texels[std::min(index, from.w * from.h - 1)];
+        }
+    for (auto set : {VaroLib::ScaleRowSet::Plain, VaroLib::ScaleRowSet::Avx2, VaroLib::ScaleRowSet::Avx512}) {
+        if (set > VaroLib::SupportedScaleRows()) continue;
+        VaroLib::UseScaleRowsUpTo(set);
+        VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(false, from.w, from.h, to.w, to.h);
+        engine::TexelBuffer out(std::size_t(to.w) * to.h);
+        job.texels = texels.data();
+        job.newTexels = out.data();
+        VaroTextureScale::RunJob(job, 3);
+        EXPECT_EQ(out, want) << int(set);
     }
 }
 
