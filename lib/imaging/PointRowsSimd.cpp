@@ -101,21 +101,6 @@ VAROLIB_AVX2 void ColorRowAvx2(const PointRow& row, const float* src, float* out
     if (stream) _mm_sfence();
 }
 
-// A copy whose destination goes past the caches once it is aligned.
-VAROLIB_AVX2 void CopyAvx2(const void* from, void* to, std::size_t bytes, bool stream) {
-    if (!stream) return void(std::memcpy(to, from, bytes));
-    auto* d = static_cast<char*>(to);
-    const auto* s = static_cast<const char*>(from);
-    const std::size_t head = std::min(bytes, (32 - reinterpret_cast<std::uintptr_t>(d) % 32) % 32);
-    std::memcpy(d, s, head);
-    std::size_t i = head;
-    for (; i + 32 <= bytes; i += 32)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-    std::memcpy(d + i, s + i, bytes - i);
-    _mm_sfence();
-}
-
 // ---- AVX-512: sixteen texels a step -------------------------------------
 
 #define VAROLIB_AVX512 __attribute__((target("avx512f")))
@@ -158,21 +143,24 @@ VAROLIB_AVX512 void ColorRowAvx512(const PointRow& row, const float* src, float*
     if (stream) _mm_sfence();
 }
 
-VAROLIB_AVX512 void CopyAvx512(const void* from, void* to, std::size_t bytes, bool stream) {
+// A copy whose destination goes past the caches once it is aligned; one
+// routine for both sets, since the copy waits on memory, not on vector width.
+void CopyStreamed(const void* from, void* to, std::size_t bytes, bool stream) {
     if (!stream) return void(std::memcpy(to, from, bytes));
     auto* d = static_cast<char*>(to);
     const auto* s = static_cast<const char*>(from);
-    const std::size_t head = std::min(bytes, (64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64);
+    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(d) % 16) % 16);
     std::memcpy(d, s, head);
     std::size_t i = head;
-    for (; i + 64 <= bytes; i += 64)
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), _mm512_loadu_si512(s + i));
+    for (; i + 16 <= bytes; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     std::memcpy(d + i, s + i, bytes - i);
     _mm_sfence();
 }
 
-constexpr PointScaleRows kAvx2Rows{TexelRowAvx2, ColorRowAvx2, CopyAvx2};
-constexpr PointScaleRows kAvx512Rows{TexelRowAvx512, ColorRowAvx512, CopyAvx512};
+constexpr PointScaleRows kAvx2Rows{TexelRowAvx2, ColorRowAvx2, CopyStreamed};
+constexpr PointScaleRows kAvx512Rows{TexelRowAvx512, ColorRowAvx512, CopyStreamed};
 
 #endif
 

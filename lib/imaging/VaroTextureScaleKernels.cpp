@@ -123,13 +123,19 @@ VAROLIB_INLINE void Put2(std::uint32_t* p, Rgba2 c, bool stream) {
 
 // ---- point --------------------------------------------------------------
 
+// The source index at which destination row y starts (thisY), a whole number
+// held as the float the column offsets are added to.
+VAROLIB_INLINE float PointRowStart(const Job& job, int y) {
+    return float(job.w * int(job.ratioY * float(y)));
+}
+
 // The rows through the wider instruction sets: the same indices, gathered
 // many at a time. An upscale makes each source row's destination row once and
 // copies it for the rows that repeat it.
 template <class Texel>
 void FastPointRows(const PointScaleRows& fast, const Job& job, const Texel* src, Texel* dst, int start,
                    int end, bool stream) {
-    auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // as PointRows
+    auto rowStart = [&](int y) { return PointRowStart(job, y); };
     PointRow row;
     row.columnX = job.columnX.data();
     row.last = job.w * job.h - 1;
@@ -165,7 +171,7 @@ VAROLIB_INLINE void PointRows(const Job& job, const Texel* src, Texel* dst, int 
     const bool stream = Streams(job, sizeof(Texel));
     const int last = job.w * job.h - 1; // a float index rounded up past the end reads the last texel
     const float* columnX = job.columnX.data();
-    auto rowStart = [&](int y) { return float(job.w * int(job.ratioY * float(y))); }; // thisY, added in float
+    auto rowStart = [&](int y) { return PointRowStart(job, y); };
     if (const PointScaleRows* fast = FastPointScaleRows())
         return FastPointRows(*fast, job, src, dst, start, end, stream);
     int y = start;
