@@ -4,7 +4,6 @@
 #include "app/StopSignals.h"
 #include "content/Art.h"
 #include "content/DebugOverlay.h"
-#include "engine/ProcessState.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/AtomicFile.h"
@@ -40,7 +39,7 @@ constexpr double kLongestRealFrame = 0.1; // a longer pause (a dragged window) c
 // Delivers one replay event in the input step. World points go through the main
 // camera at delivery, as a finger's would.
 void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
-    engine::TouchManager& touch = world.touch();
+    engine::TouchManager& touch = world.System<engine::TouchManager>();
     if (e.kind == ReplayEvent::Kind::Send) {
         if (!world.Send(e.object, e.method))
             engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", e.line,
@@ -54,7 +53,7 @@ void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
         return;
     }
     if (e.world) {
-        if (engine::Camera* cam = engine::Camera::main()) {
+        if (engine::Camera* cam = engine::Camera::main(world)) {
             const glm::vec3 s = cam->WorldToScreenPoint({e.x, e.y, 0});
             screen = {s.x, s.y};
         }
@@ -68,7 +67,7 @@ void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
 // order, as one action: nothing is copied, whatever the number of lines.
 void QueueReplayFrame(engine::World& world, const std::vector<ReplayEvent>& replay, std::size_t begin,
                       std::size_t end) {
-    world.touch().QueueAction([&world, &replay, begin, end] {
+    world.System<engine::TouchManager>().QueueAction([&world, &replay, begin, end] {
         for (std::size_t i = begin; i < end; ++i)
             DeliverReplayEvent(world, replay[i]);
     });
@@ -184,9 +183,10 @@ struct GameRun::Impl {
     std::optional<StopSignals> stopSignals;
     std::vector<ReplayEvent> replay;
     std::size_t nextReplayEvent = 0;
-    int frames = 0; // the last frame to run; 0: until the player quits
-    int frame = 0;  // the last frame begun
-    engine::World world;
+    int frames = 0;                            // the last frame to run; 0: until the player quits
+    int frame = 0;                             // the last frame begun
+    std::unique_ptr<engine::World> worldStore; // the run's whole state; made with the run
+    engine::World& world;
     std::unique_ptr<engine::SdlBackend> backend;
     std::unique_ptr<engine::SdlAudio> audio;
     // A window draws the pictures of later scenes on a worker while the title plays, so
@@ -201,9 +201,12 @@ struct GameRun::Impl {
     std::string failure;
 
     Impl(GameRun& run, Options o, RunHost h, std::ostream& out, std::ostream& err, RunHooks hk)
-        : self(run), options(std::move(o)), host(h), out(out), err(err), hooks(std::move(hk)) {}
+        : self(run), options(std::move(o)), host(h), out(out), err(err), hooks(std::move(hk)),
+          clock(ClockFor(options, host)), worldStore(std::make_unique<engine::World>(Definition())),
+          world(*worldStore) {}
     ~Impl() {
         if (artWorker.joinable()) artWorker.request_stop();
+        engine::WorldScope active(world);
         engine::Sound::SetPlayer({}); // before the audio goes
     }
 
@@ -212,7 +215,8 @@ struct GameRun::Impl {
         failure = line;
         return exitCode;
     }
-    void ResetProcess();
+    engine::WorldDef Definition() const;
+    void Configure();
     int Load();
     int OpenBackend();
     void OpenAudio();
@@ -220,22 +224,26 @@ struct GameRun::Impl {
     bool Step();
 };
 
-void GameRun::Impl::ResetProcess() {
-    engine::ProcessSettings s;
-    s.seed = options.seed.value_or(options.headless ? 1 : SeedFromClock());
-    s.frameClock = clock == RunClock::Frame;
+engine::WorldDef GameRun::Impl::Definition() const {
+    engine::WorldDef def;
+    def.seed = options.seed.value_or(options.headless ? 1 : SeedFromClock());
+    def.frameClock = clock == RunClock::Frame;
     // The page's console shows warnings and errors; information lines only when debugging.
     if (host == RunHost::Page)
-        s.echoFrom = options.debug ? engine::LogLevel::Info : engine::LogLevel::Warning;
+        def.echoFrom = options.debug ? engine::LogLevel::Info : engine::LogLevel::Warning;
     else if (!options.headless)
-        s.echoFrom = engine::LogLevel::Info;
-    s.muted = options.mute;
-    engine::ResetProcessState(s);
+        def.echoFrom = engine::LogLevel::Info;
+    def.muted = options.mute;
+    def.contentDir = options.contentDir;
+    return def;
+}
+
+// The settings of the world's parts that its definition does not hold.
+void GameRun::Impl::Configure() {
     // The analytics stand-in writes progression events only when this setting names a file.
     engine::sdk::AnalyticsSettings analytics;
     if (const char* path = std::getenv("BALLAST_ANALYTICS_LOG")) analytics.progressionFile = path;
     engine::sdk::Analytics::Configure(analytics);
-    if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
     content::SetDebugOverlay(options.debug);
 }
 
@@ -315,14 +323,14 @@ GameRun::~GameRun() = default;
 
 int GameRun::Start() {
     Impl& m = *impl_;
-    m.clock = ClockFor(m.options, m.host);
+    engine::WorldScope active(m.world);
     m.window = m.host == RunHost::Page || !m.options.headless;
     if (m.host == RunHost::Desktop) {
         if (!CheckOutputs(m.options, m.err)) return kExitRefused;
         m.stopSignals.emplace();
         StopSignals::SetLoading(true); // a stop now ends the program: there is nothing to finish
     }
-    m.ResetProcess();
+    m.Configure();
     int code = m.Load();
     // A window draws the pictures on a worker, the title's first, while the graphics driver
     // starts, so that neither the first frame nor the tap into the first stage waits for them.
@@ -390,6 +398,7 @@ bool GameRun::Impl::Step() {
 bool GameRun::Frame() {
     Impl& m = *impl_;
     if (!m.started || m.over) return false;
+    engine::WorldScope active(m.world);
     try {
         if (!m.Step()) m.over = true;
     } catch (const std::exception& e) {
@@ -403,6 +412,7 @@ bool GameRun::Frame() {
 int GameRun::Finish() {
     Impl& m = *impl_;
     if (!m.started) return m.code;
+    engine::WorldScope active(m.world);
     m.stats.Report(m.err);
     if (m.host == RunHost::Page) return m.code;
     if (m.backend && !m.options.screenshotPath.empty()) {
@@ -434,7 +444,7 @@ int GameRun::Play() {
 
 void GameRun::Send(const std::string& object, const std::string& method) {
     engine::World& world = impl_->world;
-    world.touch().QueueAction([&world, object, method] {
+    world.System<engine::TouchManager>().QueueAction([&world, object, method] {
         if (!world.Send(object, method))
             engine::Log::Warning(fmt::format("no active object '{}' exposes '{}'", engine::QuoteText(object),
                                              engine::QuoteText(method)));
@@ -443,6 +453,7 @@ void GameRun::Send(const std::string& object, const std::string& method) {
 
 void GameRun::Apply(GameAction action) {
     Impl& m = *impl_;
+    engine::WorldScope active(m.world);
     switch (action) {
     case GameAction::ToggleMute:
         engine::Sound::ToggleMute();
@@ -457,7 +468,7 @@ void GameRun::Apply(GameAction action) {
         break;
     case GameAction::Pause:
         // Decided in the input step, where the pause panel's owner is known to be active or not.
-        m.world.touch().QueueAction([&m] {
+        m.world.System<engine::TouchManager>().QueueAction([&m] {
             if (!m.world.Send("*", "OnClickPause") && m.host == RunHost::Desktop) m.quitAsked = true;
         });
         break;
@@ -467,6 +478,7 @@ void GameRun::Apply(GameAction action) {
 }
 
 void GameRun::PumpEvents() {
+    engine::WorldScope active(impl_->world);
     if (impl_->backend && impl_->window) impl_->backend->PumpEvents(impl_->world);
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/ContentLookup.h"
 #include "content/StageData.h"
+#include "engine/core/World.h"
 
 namespace content {
 namespace {
@@ -14,17 +15,21 @@ constexpr const char* kSourceContentDir = "";
 std::vector<std::string> SearchedDirs() {
     return ContentCandidates(RunningExecutable(), kSourceContentDir);
 }
-std::string& Dir() {
-    static std::string dir = FirstContentDir(SearchedDirs()); // empty: none found
+// Found once, from the program's own place: the same for every run of the process.
+const std::string& FoundDir() {
+    static const std::string dir = FirstContentDir(SearchedDirs()); // empty: none found
     return dir;
 }
+// The folder of one world's run: its definition's, else the one found.
+struct ContentFolder {
+    explicit ContentFolder(engine::World& world)
+        : dir(world.def().contentDir.empty() ? FoundDir() : world.def().contentDir) {}
+    std::string dir;
+};
 } // namespace
 
 const std::string& ContentDir() {
-    return Dir();
-}
-void SetContentDir(std::string dir) {
-    Dir() = std::move(dir);
+    return engine::World::exists() ? engine::World::current().Local<ContentFolder>().dir : FoundDir();
 }
 
 void RegisterScenes(engine::World& world) {

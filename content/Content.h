@@ -19,7 +19,6 @@ struct SceneEntry {
 
 // The content folder (stages.json, blocks.json); --content DIR replaces it.
 const std::string& ContentDir();
-void SetContentDir(std::string dir);
 
 // Loads and checks the data files, then registers every scene of the game.
 // Throws ContentError on bad data.

@@ -24,9 +24,11 @@ constexpr Color kButtonColor = Color::RGBA8(60, 68, 96, 120);
 constexpr Color kCaptionColor = Color::RGBA8(235, 238, 245);
 constexpr const char* kOverlayName = "DebugOverlay";
 
+struct OverlayChoice {
+    bool shown = false;
+};
 bool& OverlayWanted() {
-    static bool shown = false;
-    return shown;
+    return World::current().Local<OverlayChoice>().shown;
 }
 
 // A small captioned button that calls one of the manager's operations.

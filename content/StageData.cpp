@@ -4,6 +4,7 @@
 #include "content/Content.h"
 
 #include <map>
+#include <mutex>
 
 namespace content {
 
@@ -26,8 +27,11 @@ std::vector<GameDatas> BuildStages(const StageFiles& files) {
 }
 
 const std::vector<GameDatas>& LoadedStages(const std::string& dir) {
-    // Built once per folder; a folder with bad data is not kept, so every try reports it.
+    // Built once per folder and never changed after, so runs on several threads share
+    // them; a folder with bad data is not kept, so every try reports it.
+    static std::mutex mutex;
     static std::map<std::string, std::vector<GameDatas>> loaded;
+    std::lock_guard lock(mutex);
     if (auto it = loaded.find(dir); it != loaded.end()) return it->second;
     std::vector<GameDatas> stages = BuildStages(LoadStageFiles(dir));
     return loaded.emplace(dir, std::move(stages)).first->second;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
+#include "engine/input/TouchManager.h"
 #include "engine/render/Texture.h"
 
 #include <SDL_image.h>
@@ -241,7 +242,9 @@ void SdlBackend::Impl::RefreshSizes(World& world) {
 void SdlBackend::Impl::SetShown(bool on, World& world, SdlBackend& self) {
     if (on == shown) return;
     shown = on;
-    if (!on) input.ReleaseAll(world.touch()); // no finger stays down while nobody sees the game
+    if (!on)
+        input.ReleaseAll(
+            world.System<engine::TouchManager>()); // no finger stays down while nobody sees the game
     if (self.onShownChanged) self.onShownChanged(on);
 }
 
@@ -295,7 +298,7 @@ bool SdlBackend::PumpEvents(World& world) {
     if (!ok()) return false;
     m.RefreshSizes(world);
     if (!m.window) return !m.quit;
-    TouchManager& touch = world.touch();
+    TouchManager& touch = world.System<engine::TouchManager>();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -346,7 +349,7 @@ bool SdlBackend::PumpEvents(World& world) {
 }
 
 void SdlBackend::HoldSecondFinger(bool down, World& world) {
-    if (ok()) impl_->input.SecondFingerKey(down, world.touch());
+    if (ok()) impl_->input.SecondFingerKey(down, world.System<engine::TouchManager>());
 }
 
 void SdlBackend::Render(World& world) {

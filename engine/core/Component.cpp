@@ -12,6 +12,9 @@ SlotId ComponentSlot(const Component* c) {
 GameObjectRef Component::gameObjectRef() const {
     return owner_ ? owner_->ref() : GameObjectRef{};
 }
+World& Component::world() const {
+    return owner_->world();
+}
 Transform& Component::transform() const {
     return owner_->transform();
 }
@@ -19,7 +22,7 @@ Transform& Component::transform() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    World::current().OnComponentEnabledChanged(*this);
+    if (owner_) owner_->world().OnComponentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -32,19 +35,20 @@ RoutineHandle Component::StartCoroutine(Routine r) {
                    (owner_ ? owner_->name : std::string()) + "' is inactive!");
         return {};
     }
-    return World::current().StartRoutine(*this, std::move(r));
+    return owner_->world().StartRoutine(*this, std::move(r));
 }
 
 void Component::StopCoroutine(RoutineHandle& h) {
-    World::current().StopRoutine(h);
+    if (owner_) owner_->world().StopRoutine(h);
     h = {};
 }
 
 void Component::StopAllCoroutines() {
     auto list = std::move(routines_);
     routines_.clear();
+    if (!owner_) return;
     for (RoutineHandle h : list)
-        World::current().StopRoutine(h);
+        owner_->world().StopRoutine(h);
 }
 
 bool Component::HasMethod(std::string_view name) const {

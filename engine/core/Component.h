@@ -14,6 +14,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 class Collider2D;
 class Collider3D;
 
@@ -25,6 +26,8 @@ class Component {
     virtual ~Component() = default;
 
     GameObject& gameObject() const { return *owner_; }
+    // The world of this component's object.
+    World& world() const;
     GameObjectRef gameObjectRef() const;
     Transform& transform() const;
 

@@ -1,7 +1,8 @@
 #pragma once
-// How a subsystem (input, animation, triggers, render) takes its part of the frame.
+// How a subsystem (input, animation, triggers) takes its part of the frame.
 // The core calls each phase at its place in World::Step and knows nothing else of
-// the systems; they live in engine/input, engine/render and engine/physics.
+// the systems; they live in engine/input, engine/render and engine/physics. The
+// picture itself (step 8) is the backend's, through World::onRender.
 namespace engine {
 
 class World;
@@ -11,7 +12,6 @@ enum class FramePhase {
     Input,     // step 2: pointer and gesture events, replay lines
     Animation, // step 6: animators advance and fire their events
     Triggers,  // step 7: 2D and 3D trigger contacts
-    Render,    // step 8: cameras, then the UI canvas
 };
 
 class FrameSystem {

@@ -133,22 +133,13 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 }
 
 void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
-    World& w = World::current();
     const glm::vec3 worldPos = position();
     const float worldAngle = angle();
     const glm::vec3 worldScale = lossyScale();
     // A parent inside our own subtree would make a cycle.
     for (GameObject* p = newParent.get(); p; p = p->transform().parent().get())
         if (p == owner_) return;
-    if (GameObject* old = parent_.get())
-        std::erase(old->transform().children_, owner_->ref());
-    else
-        std::erase(const_cast<std::vector<GameObjectRef>&>(w.Roots()), owner_->ref());
-    parent_ = newParent;
-    if (GameObject* p = newParent.get())
-        p->transform().children_.push_back(owner_->ref());
-    else
-        const_cast<std::vector<GameObjectRef>&>(w.Roots()).push_back(owner_->ref());
+    owner_->world().MoveInHierarchy(*owner_, newParent);
     if (keepWorld) {
         SetPosition(worldPos);
         localAngle = worldAngle - (parent_ ? parent_->transform().angle() : 0.0f);
@@ -171,11 +162,11 @@ void GameObject::SetActive(bool on) {
     const bool was = activeInHierarchy();
     active_ = on;
     const bool now = activeInHierarchy();
-    if (was != now) World::current().OnActiveChanged(*this, now);
+    if (was != now) world_->OnActiveChanged(*this, now);
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
-    return World::current().AttachComponent(*this, std::move(c));
+    return world_->AttachComponent(*this, std::move(c));
 }
 
 bool GameObject::SendMessage(const std::string& method) {
@@ -185,7 +176,7 @@ bool GameObject::SendMessage(const std::string& method) {
     for (auto& c : components_)
         ids.push_back(c->id_);
     for (SlotId id : ids)
-        if (Component* c = World::current().ResolveComponent(id))
+        if (Component* c = world_->ResolveComponent(id))
             if (c->HasMethod(method)) {
                 c->Invoke(method);
                 any = true;

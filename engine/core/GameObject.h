@@ -52,6 +52,8 @@ class GameObject {
     std::string tag = "Untagged";
     int layer = 0;
 
+    // The world that made this object and owns it.
+    World& world() const { return *world_; }
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     GameObjectRef ref() const { return GameObjectRef(id_); }
@@ -78,6 +80,7 @@ class GameObject {
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> c);
 
+    World* world_ = nullptr;
     SlotId id_;
     Transform transform_;
     bool active_ = true;

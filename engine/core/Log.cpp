@@ -1,20 +1,17 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/TextEscape.h"
+#include "engine/core/World.h"
 
 #include <cstdio>
 
 namespace engine {
 namespace {
-struct Store {
-    std::deque<LogLine> lines;
-    std::uint64_t dropped = 0;
-};
-Store& S() {
-    static Store store;
-    return store;
+const std::deque<LogLine> kNoLines;
+
+LogStore* S() {
+    return World::exists() ? &World::current().log() : nullptr;
 }
-std::optional<LogLevel> g_echoFrom; // no echo
 
 // Valid UTF-8 and bounded, whatever the caller passed on from outside. Each bad byte
 // grows into a 3-byte replacement, so the cleaned text is what gets cut; only the
@@ -54,33 +51,42 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    Store& s = S();
-    s.lines.push_back({level, Clean(text)});
-    if (s.lines.size() > kCapacity) {
-        s.lines.pop_front();
-        ++s.dropped;
+    LogStore* s = S();
+    if (!s) {
+        const std::string line = Clean(text);
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(line.size()), line.data());
+        return;
     }
-    if (g_echoFrom && level >= *g_echoFrom) {
-        const std::string& kept = s.lines.back().text;
+    s->lines.push_back({level, Clean(text)});
+    if (s->lines.size() > kCapacity) {
+        s->lines.pop_front();
+        ++s->dropped;
+    }
+    if (s->echoFrom && level >= *s->echoFrom) {
+        const std::string& kept = s->lines.back().text;
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(kept.size()), kept.data());
     }
 }
 
 const std::deque<LogLine>& Log::Lines() {
-    return S().lines;
+    LogStore* s = S();
+    return s ? s->lines : kNoLines;
 }
 std::uint64_t Log::Dropped() {
-    return S().dropped;
+    LogStore* s = S();
+    return s ? s->dropped : 0;
 }
 void Log::Clear() {
-    S().lines.clear();
-    S().dropped = 0;
+    if (LogStore* s = S()) {
+        s->lines.clear();
+        s->dropped = 0;
+    }
 }
 void Log::SetEcho(bool on) {
     SetEchoFrom(on ? std::optional(LogLevel::Info) : std::nullopt);
 }
 void Log::SetEchoFrom(std::optional<LogLevel> lowest) {
-    g_echoFrom = lowest;
+    if (LogStore* s = S()) s->echoFrom = lowest;
 }
 
 bool Log::Contains(std::string_view text) {
@@ -89,7 +95,7 @@ bool Log::Contains(std::string_view text) {
 
 int Log::Count(std::string_view text) {
     int n = 0;
-    for (auto& l : S().lines)
+    for (auto& l : Lines())
         if (l.text == text) ++n;
     return n;
 }

@@ -20,6 +20,15 @@ struct LogLine {
     std::string text; // valid UTF-8, at most kMaxLineBytes bytes
 };
 
+// One world's log; the world owns it and Log writes to the world that is stepping.
+struct LogStore {
+    std::deque<LogLine> lines;
+    std::uint64_t dropped = 0;
+    std::optional<LogLevel> echoFrom; // no echo
+};
+
+// Lines written where no world exists (a tool, a file check before a run) go to
+// stderr, since nothing would keep them.
 class Log {
   public:
     static constexpr std::size_t kCapacity = 10000;

@@ -9,6 +9,7 @@ namespace engine {
 
 GameObject& ObjectStore::CreateObject(std::string name, GameObjectRef parent) {
     auto* obj = new GameObject();
+    obj->world_ = &world_;
     obj->name = std::move(name);
     obj->id_ = objects_.Insert(obj);
     obj->transform_.owner_ = obj;
@@ -19,7 +20,21 @@ GameObject& ObjectStore::CreateObject(std::string name, GameObjectRef parent) {
         roots_.push_back(obj->ref());
     }
     if (!buildScopes_.empty()) buildScopes_.back().push_back(obj->ref());
+    orderStale_ = true;
     return *obj;
+}
+
+void ObjectStore::MoveInHierarchy(GameObject& obj, GameObjectRef newParent) {
+    if (GameObject* old = obj.transform_.parent_.get())
+        std::erase(old->transform_.children_, obj.ref());
+    else
+        std::erase(roots_, obj.ref());
+    obj.transform_.parent_ = newParent;
+    if (GameObject* p = newParent.get())
+        p->transform_.children_.push_back(obj.ref());
+    else
+        roots_.push_back(obj.ref());
+    orderStale_ = true;
 }
 
 void ObjectStore::BuildAndWake(const std::function<void()>& build) {
@@ -128,11 +143,14 @@ void ObjectStore::CollectSubtree(GameObjectRef root, std::vector<GameObjectRef>&
         CollectSubtree(child, out);
 }
 
-std::vector<GameObjectRef> ObjectStore::HierarchyOrder() const {
-    std::vector<GameObjectRef> out;
-    for (GameObjectRef r : roots_)
-        CollectSubtree(r, out);
-    return out;
+const std::vector<GameObjectRef>& ObjectStore::HierarchyOrder() const {
+    if (orderStale_) {
+        order_.clear();
+        for (GameObjectRef r : roots_)
+            CollectSubtree(r, order_);
+        orderStale_ = false;
+    }
+    return order_;
 }
 
 void ObjectStore::Destroy(GameObjectRef obj) {
@@ -163,7 +181,9 @@ GameObjectRef ObjectStore::Find(const std::string& name) const {
 
 bool ObjectStore::Send(const std::string& objectName, const std::string& method) {
     bool any = false;
-    for (GameObjectRef r : HierarchyOrder()) {
+    // A copy: an operation may change the hierarchy, which renews the kept order.
+    const std::vector<GameObjectRef> order = HierarchyOrder();
+    for (GameObjectRef r : order) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
         if (objectName != "*" && o->name != objectName) continue;
@@ -226,6 +246,7 @@ void ObjectStore::DestroyNow(std::vector<GameObjectRef> roots) {
         else
             std::erase(roots_, r);
     }
+    orderStale_ = true;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* o = it->get();
         if (!o) continue;

@@ -11,9 +11,12 @@
 
 namespace engine {
 
+class World;
+
 class ObjectStore {
   public:
-    explicit ObjectStore(std::uint32_t worldSerial) : objects_(worldSerial), components_(worldSerial) {}
+    ObjectStore(World& world, std::uint32_t worldSerial)
+        : world_(world), objects_(worldSerial), components_(worldSerial) {}
     ObjectStore(const ObjectStore&) = delete;
     ObjectStore& operator=(const ObjectStore&) = delete;
 
@@ -29,6 +32,8 @@ class ObjectStore {
     Component& AttachComponent(GameObject& obj, std::unique_ptr<Component> c);
     void OnActiveChanged(GameObject& obj, bool nowActive);
     void OnComponentEnabledChanged(Component& c);
+    // Moves obj under newParent (none: to the roots), at the end of its new siblings.
+    void MoveInHierarchy(GameObject& obj, GameObjectRef newParent);
 
     void Destroy(GameObjectRef obj); // at FlushDestroyed
     void DontDestroyOnLoad(GameObjectRef obj);
@@ -37,7 +42,8 @@ class ObjectStore {
     void DestroyAll(); // the world's end
     void FlushDestroyed();
 
-    std::vector<GameObjectRef> HierarchyOrder() const;
+    // Kept between calls and renewed after the hierarchy changed.
+    const std::vector<GameObjectRef>& HierarchyOrder() const;
     const std::vector<GameObjectRef>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.LiveCount(); }
     GameObjectRef Find(const std::string& name) const;
@@ -58,12 +64,15 @@ class ObjectStore {
     void DeactivateComponent(Component& c);
     void CollectSubtree(GameObjectRef root, std::vector<GameObjectRef>& out) const;
 
+    World& world_;
     SlotPool<GameObject> objects_;
     SlotPool<Component> components_;
     std::vector<GameObjectRef> roots_;
     std::vector<SlotId> creationOrder_; // components, in creation order
     std::vector<std::vector<GameObjectRef>> buildScopes_;
     std::vector<GameObjectRef> pendingDestroy_;
+    mutable std::vector<GameObjectRef> order_;
+    mutable bool orderStale_ = true;
 };
 
 template <class T> T* ObjectStore::FindObjectOfType() const {

@@ -1,8 +1,16 @@
 #pragma once
-// The shared random generator. The game never seeds it; the runner does.
+// The random generator of the world that is stepping. The game never seeds it:
+// the world starts it from its definition's seed.
 #include <cstdint>
 
 namespace engine {
+
+// xoshiro128** : small, fast and the same on every compiler and library.
+struct RandomState {
+    std::uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
+    std::uint32_t Next();
+    void Seed(std::uint64_t seed);
+};
 
 class Random {
   public:

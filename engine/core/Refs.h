@@ -14,20 +14,27 @@ class GameObject;
 class Component;
 
 namespace detail {
-// The slot tables of the current world, set by the world for as long as it is current
-// (empty tables when there is none), so that resolving a handle is a short inline lookup.
-struct CurrentTables {
+// The slot tables of the world active on this thread (empty tables when there is
+// none), so that resolving a handle of that world is a short inline lookup.
+struct ActiveTables {
     const SlotPool<GameObject>* objects;
     const SlotPool<Component>* components;
+    std::uint32_t serial; // of the active world; 0: none
 };
-extern CurrentTables g_tables;
+extern constinit thread_local ActiveTables t_tables;
+// A handle of another world: resolved in that world if it lives on this thread,
+// otherwise refused. Never looked up in the active world's tables.
+GameObject* ResolveObjectElsewhere(SlotId id);
+Component* ResolveComponentElsewhere(SlotId id);
 } // namespace detail
 
 inline GameObject* ResolveObject(SlotId id) {
-    return detail::g_tables.objects->Get(id);
+    const detail::ActiveTables& t = detail::t_tables;
+    return id.world == t.serial ? t.objects->Get(id) : detail::ResolveObjectElsewhere(id);
 }
 inline Component* ResolveComponent(SlotId id) {
-    return detail::g_tables.components->Get(id);
+    const detail::ActiveTables& t = detail::t_tables;
+    return id.world == t.serial ? t.components->Get(id) : detail::ResolveComponentElsewhere(id);
 }
 
 class GameObjectRef {

@@ -1,6 +1,6 @@
 #include "engine/core/Routine.h"
 
-#include "engine/core/World.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 
@@ -32,32 +32,31 @@ bool Routine::InlineAwaiter::await_suspend(Handle parent) {
     return true;
 }
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept {
-    return !World::current().IsRunning(RoutineHandle{target});
-}
-
-void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
+// Each awaiter reaches its world's scheduler through the routine's own state.
+bool RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
+    if (!s.scheduler->IsRunning(RoutineHandle{target})) return false;
     s.leaf = h;
-    World::current().ScheduleAfter(s, target);
+    s.scheduler->ScheduleAfter(s, target);
+    return true;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
     s.leaf = h;
-    World::current().ScheduleNextFrame(s);
+    s.scheduler->ScheduleNextFrame(s);
 }
 
 void EndOfFrame::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
     s.leaf = h;
-    World::current().ScheduleEndOfFrame(s);
+    s.scheduler->ScheduleEndOfFrame(s);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
     s.leaf = h;
-    World::current().ScheduleUntil(s, pred);
+    s.scheduler->ScheduleUntil(s, pred);
 }
 
 } // namespace engine

@@ -84,8 +84,9 @@ struct RoutineHandle {
 
     struct Awaiter {
         SlotId target;
-        bool await_ready() const noexcept;
-        void await_suspend(Routine::Handle h);
+        bool await_ready() const noexcept { return false; }
+        // False (go on at once) when the target has already ended.
+        bool await_suspend(Routine::Handle h);
         void await_resume() const noexcept {}
     };
     Awaiter operator co_await() const { return Awaiter{id}; }

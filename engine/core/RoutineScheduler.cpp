@@ -10,6 +10,7 @@ namespace engine {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
     if (!r) return {};
     auto* s = new RoutineState();
+    s->scheduler = this;
     s->id = routines_.Insert(s);
     s->root = r.Release();
     s->root.promise().state = s;

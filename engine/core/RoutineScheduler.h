@@ -11,9 +11,11 @@ namespace engine {
 
 class Component;
 class ObjectStore;
+class RoutineScheduler;
 
 struct RoutineState {
     enum class Wait { None, NextFrame, EndOfFrame, Until, Routine };
+    RoutineScheduler* scheduler = nullptr; // of the world that runs it
     SlotId id;
     Routine::Handle root;
     std::coroutine_handle<> leaf;

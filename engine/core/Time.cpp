@@ -1,17 +1,15 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/World.h"
+
 #include <chrono>
 #include <ctime>
 
 namespace engine {
 namespace {
-struct State {
-    float delta = 0, unscaled = 0, scale = 1, time = 0, real = 0;
-    int frame = 0, target = -1;
-    bool frameClock = true;
-    std::int64_t wallOffset = 0;
-};
-State g;
+TimeState& T() {
+    return World::current().time();
+}
 // 2026-01-01 00:00:00, the fixed start of a headless run.
 constexpr std::int64_t kHeadlessEpoch = 639'028'224'000'000'000;
 
@@ -29,56 +27,51 @@ DateTime SystemNow() {
 } // namespace
 
 float Time::deltaTime() {
-    return g.delta;
+    return T().delta;
 }
 float Time::unscaledDeltaTime() {
-    return g.unscaled;
+    return T().unscaled;
 }
 float Time::timeScale() {
-    return g.scale;
+    return T().scale;
 }
 void Time::SetTimeScale(float s) {
-    g.scale = s < 0 ? 0 : s;
+    T().scale = s < 0 ? 0 : s;
 }
 float Time::time() {
-    return g.time;
+    return T().time;
 }
 float Time::realtimeSinceStartup() {
-    return g.real;
+    return T().real;
 }
 int Time::frameCount() {
-    return g.frame;
+    return T().frame;
 }
 int Time::targetFrameRate() {
-    return g.target;
+    return T().target;
 }
 void Time::SetTargetFrameRate(int fps) {
-    g.target = fps;
+    T().target = fps;
 }
 
 DateTime Time::Now() {
+    TimeState& g = T();
     if (g.frameClock)
         return DateTime{kHeadlessEpoch + g.wallOffset +
                         std::int64_t(g.frame) * TimeSpan::TicksPerSecond / 60};
     return SystemNow();
 }
 
-void Time::BeginFrame(double unscaledDelta, double realNow) {
-    ++g.frame;
-    g.unscaled = float(unscaledDelta);
-    g.delta = float(unscaledDelta * g.scale);
-    g.time += g.delta;
-    g.real = float(realNow);
+void Time::BeginFrame(TimeState& t, double unscaledDelta, double realNow) {
+    ++t.frame;
+    t.unscaled = float(unscaledDelta);
+    t.delta = float(unscaledDelta * t.scale);
+    t.time += t.delta;
+    t.real = float(realNow);
 }
 
 void Time::AdvanceWallClock(TimeSpan by) {
-    g.wallOffset += by.Ticks();
-}
-void Time::UseFrameClock(bool on) {
-    g.frameClock = on;
-}
-void Time::Reset() {
-    g = State{};
+    T().wallOffset += by.Ticks();
 }
 
 } // namespace engine

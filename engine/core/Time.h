@@ -16,6 +16,14 @@ struct DateTime {
     constexpr auto operator<=>(const DateTime&) const = default;
 };
 
+// One world's clock; the world owns it and Time reads the world that is stepping.
+struct TimeState {
+    float delta = 0, unscaled = 0, scale = 1, time = 0, real = 0;
+    int frame = 0, target = -1;
+    bool frameClock = true;
+    std::int64_t wallOffset = 0;
+};
+
 class Time {
   public:
     static float deltaTime();         // scaled seconds of this frame
@@ -29,12 +37,10 @@ class Time {
     static void SetTargetFrameRate(int fps);
     static DateTime Now();
 
-    // Driven by the main loop.
-    static void BeginFrame(double unscaledDelta, double realNow);
+    // Driven by World::Step.
+    static void BeginFrame(TimeState& t, double unscaledDelta, double realNow);
     // Tests move the headless wall clock on without running frames.
     static void AdvanceWallClock(TimeSpan by);
-    static void UseFrameClock(bool on); // headless: wall clock = start + frames / 60
-    static void Reset();
 };
 
 } // namespace engine

@@ -1,36 +1,74 @@
 #include "engine/core/World.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
 const SlotPool<GameObject> kNoObjects;
 const SlotPool<Component> kNoComponents;
-std::uint32_t g_worldSerial = 0; // 0 stays for "no world"
+
+// Serials are never reused in a process, so a handle of a world that is gone never
+// names a live one. Atomic: worlds are made on several threads at once.
+std::atomic<std::uint32_t> g_worldSerial{0}; // 0 stays for "no world"
 std::uint32_t NextWorldSerial() {
-    return ++g_worldSerial == 0 ? ++g_worldSerial : g_worldSerial;
+    std::uint32_t s = ++g_worldSerial;
+    while (s == 0)
+        s = ++g_worldSerial;
+    return s;
+}
+
+// Per thread: the world calls without an object at hand reach, and every world
+// alive on the thread (newest first), so that a handle of one of them resolves in
+// its own world whichever is active.
+constinit thread_local World* t_active = nullptr;
+constinit thread_local World* t_threadWorlds = nullptr;
+
+World* OnThread(std::uint32_t serial) {
+    for (World* w = t_threadWorlds; w; w = w->nextOnThread())
+        if (w->serial() == serial) return w;
+    return nullptr;
 }
 } // namespace
 
-// Every checked reference resolves through these: one look at the current world.
 namespace detail {
-CurrentTables g_tables{&kNoObjects, &kNoComponents};
+constinit thread_local ActiveTables t_tables{&kNoObjects, &kNoComponents, 0};
+
+GameObject* ResolveObjectElsewhere(SlotId id) {
+    World* w = OnThread(id.world);
+    return w ? w->ResolveObject(id) : nullptr;
+}
+Component* ResolveComponentElsewhere(SlotId id) {
+    World* w = OnThread(id.world);
+    return w ? w->ResolveComponent(id) : nullptr;
+}
+} // namespace detail
+
+void World::MakeActive(World* w) {
+    t_active = w;
+    detail::t_tables =
+        w ? detail::ActiveTables{&w->objects_.objectTable(), &w->objects_.componentTable(), w->serial_}
+          : detail::ActiveTables{&kNoObjects, &kNoComponents, 0};
 }
 
-World::World() : serial_(NextWorldSerial()), objects_(serial_), routines_(serial_, objects_) {
-    previous_ = g_current;
-    g_current = this;
-    detail::g_tables = {&objects_.objectTable(), &objects_.componentTable()};
+World::World(const WorldDef& def)
+    : def_(def), serial_(NextWorldSerial()), objects_(*this, serial_), routines_(serial_, objects_) {
+    time_.frameClock = def.frameClock;
+    random_.Seed(def.seed);
+    log_.echoFrom = def.echoFrom;
+    screenWidth = def.screenWidth;
+    screenHeight = def.screenHeight;
+    nextOnThread_ = t_threadWorlds;
+    t_threadWorlds = this;
+    MakeActive(this);
 }
 
 World::~World() {
-    // Tear everything down with the world current, so that destroy steps can still
-    // resolve references; routines die first so none resumes into a dead object.
+    // Tear everything down with this world active, so that destroy steps can still
+    // resolve references and log; routines die first so none resumes into a dead object.
+    World* const wasActive = t_active;
+    MakeActive(this);
     try {
         objects_.DestroyAll();
     } catch (const std::exception& e) {
@@ -38,18 +76,29 @@ World::~World() {
     } catch (...) {
         Log::Error("An error while the world was torn down.");
     }
-    g_current = previous_;
-    detail::g_tables = previous_ ? detail::CurrentTables{&previous_->objects_.objectTable(),
-                                                         &previous_->objects_.componentTable()}
-                                 : detail::CurrentTables{&kNoObjects, &kNoComponents};
+    for (World** link = &t_threadWorlds; *link; link = &(*link)->nextOnThread_)
+        if (*link == this) {
+            *link = nextOnThread_;
+            break;
+        }
+    // The world that was active stays so; if it was this one, the newest left on the thread.
+    MakeActive(wasActive != this && OnThread(wasActive ? wasActive->serial_ : 0) ? wasActive
+                                                                                 : t_threadWorlds);
 }
 
 World& World::current() {
-    if (!g_current) throw std::logic_error("no engine world exists");
-    return *g_current;
+    if (!t_active) throw std::logic_error("no engine world is active on this thread");
+    return *t_active;
 }
 bool World::exists() {
-    return g_current != nullptr;
+    return t_active != nullptr;
+}
+
+WorldScope::WorldScope(World& world) : previous_(t_active) {
+    World::MakeActive(&world);
+}
+WorldScope::~WorldScope() {
+    World::MakeActive(previous_);
 }
 
 GameObject& World::BuildInto(const Template& t, GameObjectRef parent) {
@@ -76,7 +125,8 @@ void World::RunPhase(FramePhase phase) {
 }
 
 void World::Step(double unscaledDelta, double realNow) {
-    Time::BeginFrame(unscaledDelta, realNow);
+    WorldScope active(*this);
+    Time::BeginFrame(time_, unscaledDelta, realNow);
     routines_.BeginFrame();
     scenes_.CompletePendingLoad(*this, objects_); // 1
     RunPhase(FramePhase::Input);                  // 2
@@ -85,10 +135,9 @@ void World::Step(double unscaledDelta, double realNow) {
     routines_.RunNextFrame();                     // 5
     RunPhase(FramePhase::Animation);              // 6
     RunPhase(FramePhase::Triggers);               // 7
-    RunPhase(FramePhase::Render);                 // 8
-    if (onRender) onRender(*this);
-    routines_.RunEndOfFrame(); // 9
-    objects_.FlushDestroyed(); // 10
+    if (onRender) onRender(*this);                // 8
+    routines_.RunEndOfFrame();                    // 9
+    objects_.FlushDestroyed();                    // 10
 }
 
 } // namespace engine

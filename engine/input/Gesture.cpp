@@ -35,7 +35,7 @@ bool Within(const GameObject& obj, const GameObject& root) {
 } // namespace
 
 GameObjectRef PointerTarget(glm::vec2 screen) {
-    World& w = World::current();
+    World& w = World::current(); // a free function: the world that is stepping
     // UI first: later in hierarchy order is drawn on top.
     GameObjectRef ui;
     for (GameObjectRef r : w.HierarchyOrder()) {
@@ -62,14 +62,14 @@ bool Gesture::ScreenPositionHit(RaycastHit& hit) const {
 }
 
 void Gesture::OnEnable() {
-    TouchManager& touch = World::current().touch();
+    TouchManager& touch = world().System<TouchManager>();
     pressedSub_ = touch.pointersPressed.Add([this](const PointerEventArgs& e) { Pressed(e); });
     updatedSub_ = touch.pointersUpdated.Add([this](const PointerEventArgs& e) { Updated(e); });
     releasedSub_ = touch.pointersReleased.Add([this](const PointerEventArgs& e) { Released(e); });
 }
 
 void Gesture::OnDisable() {
-    TouchManager& touch = World::current().touch();
+    TouchManager& touch = world().System<TouchManager>();
     touch.pointersPressed.Remove(pressedSub_);
     touch.pointersUpdated.Remove(updatedSub_);
     touch.pointersReleased.Remove(releasedSub_);

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-TouchManager& World::touch() {
-    return System<TouchManager>();
-}
-
 void TouchManager::Queue(PointerPhase phase, std::vector<Pointer> pointers) {
     queue_.push_back({phase, std::move(pointers), {}});
 }

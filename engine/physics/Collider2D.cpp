@@ -1,6 +1,7 @@
 #include "engine/physics/Collider2D.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/Triggers.h"
 
 #include <cmath>
 
@@ -70,7 +71,9 @@ bool Collider2D::Overlaps(const Collider2D& other) const {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(glm::vec2 point) {
     std::vector<Collider2D*> out;
-    for (Collider2D* c : World::current().Colliders())
+    const TriggerSystem* triggers = World::current().FindSystem<TriggerSystem>();
+    if (!triggers) return out;
+    for (Collider2D* c : triggers->Colliders2D())
         if (c->isActiveAndEnabled() && c->OverlapPoint(point)) out.push_back(c);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Triggers.h"
 #include "engine/render/Camera.h"
 
 #include <algorithm>
@@ -78,7 +79,9 @@ std::vector<RaycastHit> Physics3D::RaycastAll(const Ray& ray, float maxDistance,
     // A ray that points nowhere hits nothing (the shapes' tests would let NaN through).
     if (!(maxDistance >= 0) || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction == glm::vec3(0))
         return hits;
-    for (Collider3D* c : World::current().Colliders3D()) {
+    const TriggerSystem* triggers = World::current().FindSystem<TriggerSystem>();
+    if (!triggers) return hits;
+    for (Collider3D* c : triggers->Colliders3D()) {
         if (!Castable(*c, layerMask)) continue;
         RaycastHit h;
         if (c->Raycast(ray, maxDistance, h)) hits.push_back(h);
@@ -96,7 +99,8 @@ bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std:
 }
 
 void Physics3D::DetectTriggers(World& world) {
-    const std::vector<Collider3D*> all = world.Colliders3D();
+    TriggerSystem& triggers = world.System<TriggerSystem>();
+    const std::vector<Collider3D*> all = triggers.Colliders3D();
     std::vector<std::pair<SlotId, SlotId>> now;
     for (Collider3D* t : all) {
         if (!t->isTrigger || !t->isActiveAndEnabled()) continue;
@@ -104,8 +108,8 @@ void Physics3D::DetectTriggers(World& world) {
             if (o != t && !o->isTrigger && o->isActiveAndEnabled() && Overlap(*t, *o))
                 now.push_back({ComponentSlot(t), ComponentSlot(o)});
     }
-    std::vector<std::pair<SlotId, SlotId>> before = std::move(world.triggerContacts3D());
-    world.triggerContacts3D() = now;
+    std::vector<std::pair<SlotId, SlotId>> before = std::move(triggers.contacts3D);
+    triggers.contacts3D = now;
     for (auto& pair : now) {
         if (std::find(before.begin(), before.end(), pair) != before.end()) continue;
         // Both objects hear of the contact, each with the other's collider.

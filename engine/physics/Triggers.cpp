@@ -95,29 +95,10 @@ void TriggerSystem::Detect2D(World& world) {
 // Colliders are listed when created, not when woken, so that point queries
 // keep creation order even for objects that were hidden at first.
 void Collider2D::Attached() {
-    World::current().System<TriggerSystem>().Add(*this);
+    world().System<TriggerSystem>().Add(*this);
 }
 void Collider3D::Attached() {
-    World::current().System<TriggerSystem>().Add(*this);
-}
-
-// The world's shorthands for the lists above.
-void World::RegisterCollider(Collider2D& c) {
-    System<TriggerSystem>().Add(c);
-}
-void World::RegisterCollider3D(Collider3D& c) {
-    System<TriggerSystem>().Add(c);
-}
-std::vector<Collider2D*> World::Colliders() const {
-    const TriggerSystem* s = FindSystem<TriggerSystem>();
-    return s ? s->Colliders2D() : std::vector<Collider2D*>{};
-}
-std::vector<Collider3D*> World::Colliders3D() const {
-    const TriggerSystem* s = FindSystem<TriggerSystem>();
-    return s ? s->Colliders3D() : std::vector<Collider3D*>{};
-}
-std::vector<std::pair<SlotId, SlotId>>& World::triggerContacts3D() {
-    return System<TriggerSystem>().contacts3D;
+    world().System<TriggerSystem>().Add(*this);
 }
 
 } // namespace engine

@@ -24,13 +24,4 @@ void AnimationSystem::Run(World&) {
     }
 }
 
-void World::RegisterAnimator(Animator& a) {
-    System<AnimationSystem>().Add(a);
-}
-
-std::vector<Animator*> World::Animators() const {
-    const AnimationSystem* s = FindSystem<AnimationSystem>();
-    return s ? s->Animators() : std::vector<Animator*>{};
-}
-
 } // namespace engine

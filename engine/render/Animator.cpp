@@ -8,7 +8,7 @@
 namespace engine {
 
 void Animator::Awake() {
-    World::current().System<AnimationSystem>().Add(*this);
+    world().System<AnimationSystem>().Add(*this);
     if (!defaultState.empty()) Play(defaultState);
 }
 

@@ -8,22 +8,42 @@
 
 namespace engine {
 
+namespace {
+// A world's cameras, in creation order; the ones destroyed drop out on the next look.
+struct CameraList {
+    std::vector<Ref<Camera>> cameras;
+};
+} // namespace
+
+void Camera::Attached() {
+    world().Local<CameraList>().cameras.push_back(this);
+}
+
 Camera* Camera::main() {
-    for (Camera* c : World::current().FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject().tag == "MainCamera") return c;
+    return main(World::current());
+}
+
+Camera* Camera::main(World& world) {
+    std::vector<Ref<Camera>>& cameras = world.Local<CameraList>().cameras;
+    std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
+    for (const Ref<Camera>& ref : cameras) {
+        Camera* c = ref.get();
+        if (c->enabled() && c->gameObject().activeInHierarchy() && c->gameObject().tag == "MainCamera")
+            return c;
+    }
     return nullptr;
 }
 
 void Camera::Render() {
-    World& world = World::current();
-    if (world.onRenderCamera) world.onRenderCamera(world, *this);
+    World& w = world();
+    if (w.onRenderCamera) w.onRenderCamera(w, *this);
 }
 
 int Camera::targetWidth() const {
-    return targetTexture ? targetTexture->width : World::current().screenWidth;
+    return targetTexture ? targetTexture->width : world().screenWidth;
 }
 int Camera::targetHeight() const {
-    return targetTexture ? targetTexture->height : World::current().screenHeight;
+    return targetTexture ? targetTexture->height : world().screenHeight;
 }
 
 Rect Camera::pixelRect() const {

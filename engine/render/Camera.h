@@ -37,8 +37,11 @@ class Camera final : public Component {
 
     const char* TypeName() const override { return "Camera"; }
 
-    // The first enabled camera tagged "MainCamera".
+    // The first enabled camera tagged "MainCamera", of the world that is active or
+    // of `world`. The world keeps its cameras in creation order, so this looks at
+    // them only, never at the whole scene.
     static Camera* main();
+    static Camera* main(World& world);
 
     float aspect() const;
     Rect pixelRect() const;
@@ -51,6 +54,9 @@ class Camera final : public Component {
     // Draws this camera once, now, into its target (the screen when it has none).
     // Does nothing without a backend.
     void Render();
+
+  protected:
+    void Attached() override;
 };
 
 } // namespace engine

@@ -1,12 +1,16 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace engine {
 namespace {
+struct SortingLayerList {
+    std::vector<std::string> names{"Default"};
+};
 std::vector<std::string>& Layers() {
-    static std::vector<std::string> layers{"Default"};
-    return layers;
+    return World::current().Local<SortingLayerList>().names;
 }
 } // namespace
 

@@ -31,13 +31,13 @@ bool UIRect::Contains(glm::vec2 screen) const {
 }
 
 float Canvas::scaleFactor() const {
-    const World& w = World::current();
+    const World& w = world();
     return std::min(float(w.screenWidth) / referenceResolution.x,
                     float(w.screenHeight) / referenceResolution.y);
 }
 
 void Canvas::Layout() {
-    const World& w = World::current();
+    const World& w = world();
     const float s = scaleFactor();
     transform().localPosition = {w.screenWidth * 0.5f, w.screenHeight * 0.5f, 0};
     transform().localScale = {s, s, 1};
@@ -52,13 +52,13 @@ void Canvas::Update() {
 
 void Canvas::OnEnable() {
     Ref<Canvas> self(this);
-    sub_ = World::current().touch().uiPointer.Add([self](PointerPhase phase, const Pointer& p) {
+    sub_ = world().System<TouchManager>().uiPointer.Add([self](PointerPhase phase, const Pointer& p) {
         if (Canvas* c = self.get()) c->OnPointer(int(phase), p.position, p.id);
     });
 }
 
 void Canvas::OnDisable() {
-    if (sub_) World::current().touch().uiPointer.Remove(sub_);
+    if (sub_) world().System<TouchManager>().uiPointer.Remove(sub_);
     sub_ = 0;
 }
 
@@ -91,7 +91,7 @@ UIButton* Canvas::TopButtonAt(glm::vec2 pos) const {
 bool Canvas::CoveredAt(glm::vec2 pos) const {
     // Canvases draw by sorting order, the later one in front on a tie.
     bool afterSelf = false;
-    for (Canvas* c : World::current().FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : world().FindObjectsOfType<Canvas>()) {
         if (c == this) {
             afterSelf = true;
             continue;

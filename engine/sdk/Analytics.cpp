@@ -1,5 +1,7 @@
 #include "engine/sdk/Analytics.h"
 
+#include "engine/core/World.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 
@@ -17,8 +19,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return World::current().Local<State>();
 }
 
 } // namespace
@@ -115,10 +116,6 @@ bool NewProgressionEvent(ProgressionStatus status, const std::string& progressio
         return false;
     }
     return true;
-}
-
-void Reset() {
-    S() = State{};
 }
 
 } // namespace Analytics

@@ -57,8 +57,5 @@ std::string GetABTestingVariantId();
 bool NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
                          const std::string& progression02);
 
-// Back to the state of a fresh launch (settings included).
-void Reset();
-
 } // namespace Analytics
 } // namespace engine::sdk

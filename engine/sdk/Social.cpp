@@ -1,5 +1,7 @@
 #include "engine/sdk/Social.h"
 
+#include "engine/core/World.h"
+
 namespace engine::sdk::Social {
 namespace {
 
@@ -12,8 +14,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return World::current().Local<State>();
 }
 
 } // namespace
@@ -50,10 +51,6 @@ int initCount() {
 }
 int activateCount() {
     return S().activateCount;
-}
-
-void Reset() {
-    S() = State{};
 }
 
 } // namespace engine::sdk::Social

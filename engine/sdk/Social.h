@@ -28,8 +28,5 @@ void OnWindowVisibilityChanged(bool shown);
 int initCount();
 int activateCount();
 
-// Back to the state of a fresh launch (settings included).
-void Reset();
-
 } // namespace Social
 } // namespace engine::sdk

@@ -1,17 +1,19 @@
 #include "engine/sound/Sound.h"
 
+#include "engine/core/World.h"
+
 #include "engine/core/Time.h"
 
 namespace engine::Sound {
 namespace {
 struct State {
+    explicit State(World& world) : muted(world.def().muted) {}
     std::vector<Request> requests;
     std::function<void(Effect)> player;
     bool muted = false;
 };
 State& S() {
-    static State s;
-    return s;
+    return World::current().Local<State>();
 }
 } // namespace
 
@@ -64,10 +66,6 @@ void ToggleMute() {
 
 void SetPlayer(std::function<void(Effect)> player) {
     S().player = std::move(player);
-}
-
-void Reset() {
-    S() = State{};
 }
 
 } // namespace engine::Sound

@@ -1,5 +1,5 @@
 #pragma once
-// Sound effects as the game asks for them. The game names an effect; the
+// Sound effects as the game asks for them, kept by the world that is stepping. The game names an effect; the
 // platform plays it if it has a player installed (a window with an audio
 // device) and is not muted. Every request is kept with its frame number, so
 // tests and state dumps can see what a player would have heard.
@@ -25,7 +25,7 @@ struct Request {
 // Asks for `effect`: recorded, and played unless muted or without a player.
 void Play(Effect effect);
 
-// The requests since the last Reset, oldest first; at most kMaxKept, the
+// The requests since the world began, oldest first; at most kMaxKept, the
 // oldest dropped first.
 inline constexpr std::size_t kMaxKept = 4096;
 const std::vector<Request>& Requests();
@@ -36,8 +36,5 @@ void ToggleMute();
 
 // The platform's player; empty: nothing is heard (headless runs, no device).
 void SetPlayer(std::function<void(Effect)> player);
-
-// Forgets requests, player and mute: a fresh start.
-void Reset();
 
 } // namespace engine::Sound

@@ -1,6 +1,7 @@
 #include "game/flow/DebugLog.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 #include <fmt/format.h>
 
@@ -15,11 +16,13 @@ struct State {
     engine::GameObjectRef window;
     engine::Ref<engine::UIText> logText;
     std::int32_t bufferNum = 0;
+    bool mWindowUpper = false;
+    bool mWindowUpperStock = false;
+    bool m_IsInit = false;
 };
 
 State& S() {
-    static State s;
-    return s;
+    return engine::World::current().Local<State>();
 }
 
 // The label, checked for its type: a label kept from an earlier world must not
@@ -54,7 +57,7 @@ void DebugLog::Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_
                     std::int32_t buffnum) {
     S().window = window;
     S().logText = m_InLogText;
-    m_IsInit = true;
+    S().m_IsInit = true;
     S().bufferNum = buffnum;
     if (!Label()) return;
     ShowWindow(false);
@@ -105,13 +108,6 @@ void DebugLog::Update() {
 
 const std::vector<std::string>& DebugLog::Lines() {
     return S().log;
-}
-
-void DebugLog::Reset() {
-    S() = State{};
-    mWindowUpper = false;
-    mWindowUpperStock = false;
-    m_IsInit = false;
 }
 
 std::string DebugLog::FloatText(double v) {

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen debug log: a buffer of printed lines shown in the debug log
-// window while it is open. Only explicit Print/Error calls fill it.
+// window while it is open. Only explicit Print/Error calls fill it. Each world
+// has its own.
 #include "engine/core/Refs.h"
 #include "engine/render/UI.h"
 
@@ -15,10 +16,6 @@ namespace VaroLib {
 
 class DebugLog {
   public:
-    static inline bool mWindowUpper = false;
-    static inline bool mWindowUpperStock = false;
-    static inline bool m_IsInit = false;
-
     static void Init(engine::GameObjectRef window, engine::Ref<engine::UIText> m_InLogText,
                      std::int32_t buffnum);
     static void Clear();
@@ -36,8 +33,6 @@ class DebugLog {
     static void Update();
 
     static const std::vector<std::string>& Lines();
-    // Back to the state before first use (a new launch).
-    static void Reset();
 
   private:
     static std::string ArgText(std::string_view s) { return std::string(s); }

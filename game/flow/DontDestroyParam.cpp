@@ -28,7 +28,7 @@ void DontDestroyParam::OnSceneLoaded(const std::shared_ptr<Link>& link) {
     if (link->subscribed) engine::World::current().sceneLoaded().Remove(link->subscription);
     link->subscribed = false;
     link->table.reset();
-    if (instance && instance->link_ == link) instance.reset();
+    if (instance() && instance()->link_ == link) instance().reset();
 }
 
 } // namespace VaroLib::Pattern

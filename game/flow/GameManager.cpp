@@ -51,12 +51,11 @@ void GameManager::OnEnable() {
     auto onLoaded = [self](const std::string& scene) {
         if (self) self->OnSceneLoaded(scene);
     };
-    m_SceneLoadedSub = engine::World::current().sceneLoaded().Add(onLoaded);
+    m_SceneLoadedSub = world().sceneLoaded().Add(onLoaded);
 }
 
 void GameManager::OnDisable() {
-    if (m_SceneLoadedSub && engine::World::exists())
-        engine::World::current().sceneLoaded().Remove(m_SceneLoadedSub);
+    if (m_SceneLoadedSub && engine::World::exists()) world().sceneLoaded().Remove(m_SceneLoadedSub);
     m_SceneLoadedSub = 0;
 }
 
@@ -88,7 +87,7 @@ engine::Routine GameManager::BaseStart() {
 engine::Routine GameManager::UserStart() {
     GlobalParamTable(STAGE_NUMBER, std::int32_t{0});
     m_GameMode = GameMode::SceneIdle;
-    m_SceneName = engine::World::current().activeSceneName();
+    m_SceneName = world().activeSceneName();
     co_await engine::NextFrame{};
 }
 
@@ -116,7 +115,7 @@ void GameManager::SceneChangeStep() {
     MaskOnOff(true);
     // A name that no scene answers to would leave the mask up and the manager
     // waiting for a load that never comes: drop the request instead.
-    if (!engine::World::current().LoadSceneAsync(m_NextSceneName)) {
+    if (!world().LoadSceneAsync(m_NextSceneName)) {
         engine::Log::Error("Scene change refused: no scene named \"" + m_NextSceneName + "\"");
         MaskOnOff(false);
         m_GameMode = GameMode::SceneIdle;
@@ -252,17 +251,15 @@ void GameManager::InitCallback() {
 }
 
 void GameManager::OnHideGame(bool isGameShown) {
-    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
     if (!engine::World::exists()) return;
-    engine::World& world = engine::World::current();
+    engine::World& w = engine::World::current(); // the platform's callback: the run's world
+    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
     if (isGameShown) {
         // An open pause panel keeps the stage still after the game is shown again.
-        world.Send("*", "KeepPauseTime");
+        w.Send("*", "KeepPauseTime");
     } else {
         // A stage hidden in mid-play comes back paused, its panel open; the
         // panel opens in the input step, like a press of Escape.
-        world.touch().QueueAction([] {
-            if (engine::World::exists()) engine::World::current().Send("*", "OnClickPause");
-        });
+        w.System<engine::TouchManager>().QueueAction([&w] { w.Send("*", "OnClickPause"); });
     }
 }

@@ -30,7 +30,7 @@ void StageControl::Awake() {
 }
 
 void StageControl::OnEnable() {
-    auto& touch = engine::World::current().touch();
+    auto& touch = world().System<engine::TouchManager>();
     engine::Ref<StageControl> self(this);
     // The handlers hold a checked reference, never the component's address.
     m_PressedSub = touch.pointersPressed.Add([self](const engine::PointerEventArgs& e) {
@@ -45,7 +45,7 @@ void StageControl::OnEnable() {
 }
 
 void StageControl::OnDisable() {
-    auto& touch = engine::World::current().touch();
+    auto& touch = world().System<engine::TouchManager>();
     if (m_PressedSub) touch.pointersPressed.Remove(m_PressedSub);
     if (m_ReleasedSub) touch.pointersReleased.Remove(m_ReleasedSub);
     if (m_UpdatedSub) touch.pointersUpdated.Remove(m_UpdatedSub);

@@ -170,10 +170,10 @@ void blockbase::FrameAllOff() {
 // --- scale animation --------------------------------------------------------------
 
 bool blockbase::scaleUpRunning() const {
-    return bool(m_ScaleUp) && engine::World::current().IsRunning(m_ScaleUp);
+    return bool(m_ScaleUp) && world().IsRunning(m_ScaleUp);
 }
 bool blockbase::scaleDownRunning() const {
-    return bool(m_ScaleDown) && engine::World::current().IsRunning(m_ScaleDown);
+    return bool(m_ScaleDown) && world().IsRunning(m_ScaleDown);
 }
 
 void blockbase::StopScaleAnimations() {

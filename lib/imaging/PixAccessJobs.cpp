@@ -8,12 +8,12 @@
 
 void PixAccess::OnClickClear() {
     // A routine that ended without reaching its last step (its object was hidden) counts as none.
-    if (!ready_ || engine::World::current().IsRunning(m_Clear)) return;
+    if (!ready_ || world().IsRunning(m_Clear)) return;
     m_Clear = StartCoroutine(ClearJob());
 }
 
 void PixAccess::OnClickCut() {
-    if (!ready_ || engine::World::current().IsRunning(m_Cut)) return;
+    if (!ready_ || world().IsRunning(m_Cut)) return;
     m_Cut = StartCoroutine(CutJob());
 }
 

@@ -14,9 +14,8 @@ float FloorThousandths(float v) {
     return std::floor(v * 1000.0f) / 1000.0f;
 }
 
-bool ScreenHasArea() {
-    const engine::World& world = engine::World::current();
-    return world.screenWidth > 0 && world.screenHeight > 0;
+bool ScreenHasArea(const engine::World& w) {
+    return w.screenWidth > 0 && w.screenHeight > 0;
 }
 
 } // namespace
@@ -25,11 +24,11 @@ void AspectCamera::Awake() {
     m_Camera = gameObject().GetComponent<engine::Camera>();
     // A screen without area (a minimised window) has no shape to fit; the next
     // frame with a real screen fits it.
-    if (ScreenHasArea()) SetAspect(ScreenRatio());
+    if (ScreenHasArea(world())) SetAspect(ScreenRatio());
 }
 
 void AspectCamera::Update() {
-    if (!ScreenHasArea()) return;
+    if (!ScreenHasArea(world())) return;
     const float ratio = ScreenRatio();
     if (ratio != m_Ratio) SetAspect(ratio);
 }
@@ -41,8 +40,8 @@ float AspectCamera::CheckRatio(float height, float width) {
 }
 
 float AspectCamera::ScreenRatio() {
-    const engine::World& world = engine::World::current();
-    return CheckRatio(float(world.screenHeight), float(world.screenWidth));
+    const engine::World& w = engine::World::current(); // a static call: the world that is stepping
+    return CheckRatio(float(w.screenHeight), float(w.screenWidth));
 }
 
 engine::Rect AspectCamera::FitViewport(float ratio, float target) {

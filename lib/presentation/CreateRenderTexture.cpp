@@ -7,8 +7,8 @@ namespace VaroLib {
 
 void CreateRenderTexture::Awake() {
     if (m_FullScreen) {
-        m_ScreenWidth = engine::World::current().screenWidth;
-        m_ScreenHeight = engine::World::current().screenHeight;
+        m_ScreenWidth = world().screenWidth;
+        m_ScreenHeight = world().screenHeight;
     }
     m_RenderTexture = MakeReducedTarget(m_ScreenWidth, m_ScreenHeight, m_DivScale, TypeName());
     m_RenderTexture->name = "CreateRenderTexture";

@@ -7,8 +7,8 @@ namespace VaroLib {
 
 void CreateRenderTexture2::Awake() {
     if (!m_FullScreen) return;
-    m_ScreenWidth = engine::World::current().screenWidth;
-    m_ScreenHeight = engine::World::current().screenHeight;
+    m_ScreenWidth = world().screenWidth;
+    m_ScreenHeight = world().screenHeight;
 }
 
 std::shared_ptr<engine::RenderTexture>

@@ -27,13 +27,12 @@ std::shared_ptr<engine::Sprite> MakeWhiteFadeSprite(const std::string& key) {
     return engine::MakeSprite(key + "/FadeSprite", std::move(texture), 1.0f);
 }
 
-glm::vec3 ScaleCoveringMainCamera() {
-    const engine::World& world = engine::World::current();
-    const engine::Camera* camera = engine::Camera::main();
-    if (!camera || world.screenWidth <= 0 || world.screenHeight <= 0) return kFallbackScale;
+glm::vec3 ScaleCoveringMainCamera(engine::World& w) {
+    const engine::Camera* camera = engine::Camera::main(w);
+    if (!camera || w.screenWidth <= 0 || w.screenHeight <= 0) return kFallbackScale;
     const float unit =
-        (2.0f * camera->orthographicSize) / float(world.screenHeight) * (1.0f / FadeControl::SPRITE_SIZE);
-    return {unit * float(world.screenWidth), unit * float(world.screenHeight), 1};
+        (2.0f * camera->orthographicSize) / float(w.screenHeight) * (1.0f / FadeControl::SPRITE_SIZE);
+    return {unit * float(w.screenWidth), unit * float(w.screenHeight), 1};
 }
 
 engine::Color StepTowards(const engine::Color& stock, const engine::Color& target, float q) {
@@ -117,7 +116,7 @@ void FadeControl::InitFade(tFadeData& data) {
 }
 
 void FadeControl::InitFadeSprite(tFadeData& data) {
-    engine::GameObject& obj = engine::World::current().CreateObject(data.name + "/fadeobj", gameObjectRef());
+    engine::GameObject& obj = world().CreateObject(data.name + "/fadeobj", gameObjectRef());
     obj.transform().localPosition = kSpritePosition;
     obj.transform().localAngle = 0;
     obj.transform().localScale = kFallbackScale;
@@ -135,7 +134,7 @@ void FadeControl::InitFadeSprite(tFadeData& data) {
 void FadeControl::UpdateFade(tFadeData& data) {
     if (!data.mFadeActive) return;
     if (engine::SpriteRenderer* renderer = data.mSprRen.get())
-        renderer->transform().localScale = ScaleCoveringMainCamera();
+        renderer->transform().localScale = ScaleCoveringMainCamera(renderer->world());
 
     data.mFadeCounter += engine::Time::deltaTime();
     if (data.mFadeCounter >= data.mFadeTargetCounter) {

@@ -6,7 +6,15 @@
 
 namespace VaroLib {
 
-engine::Ref<FadeControl> GlobalWorks::mFadeControl;
+namespace {
+struct FadeControlInUse {
+    engine::Ref<FadeControl> control;
+};
+} // namespace
+
+engine::Ref<FadeControl>& GlobalWorks::mFadeControl() {
+    return engine::World::current().Local<FadeControlInUse>().control;
+}
 
 void GlobalWorks::Init() {
     engine::Log::Info("init start");
@@ -14,19 +22,16 @@ void GlobalWorks::Init() {
 }
 
 FadeControl* GlobalWorks::LiveControl() {
-    // The handle is static and may outlive its world; check the type as well as the slot
-    // so that a slot reused by another world never passes for a controller.
-    engine::Component* c = engine::ResolveComponent(mFadeControl.id());
-    return c ? dynamic_cast<FadeControl*>(c) : nullptr;
+    return mFadeControl().get();
 }
 
 void GlobalWorks::Forget(const FadeControl& control) {
-    if (LiveControl() == &control) mFadeControl = {};
+    if (LiveControl() == &control) mFadeControl() = {};
 }
 
 engine::Ref<FadeControl> GlobalWorks::GetFadeControl() {
-    if (LiveControl()) return mFadeControl;
-    mFadeControl = {};
+    if (LiveControl()) return mFadeControl();
+    mFadeControl() = {};
 
     engine::World& world = engine::World::current();
     engine::GameObjectRef found = world.Find("FadeControl");
@@ -37,8 +42,8 @@ engine::Ref<FadeControl> GlobalWorks::GetFadeControl() {
     }
     found->layer = FADE_LAYER;
     found->transform().SetParent({});
-    mFadeControl = found->GetComponent<FadeControl>();
-    return mFadeControl;
+    mFadeControl() = found->GetComponent<FadeControl>();
+    return mFadeControl();
 }
 
 } // namespace VaroLib

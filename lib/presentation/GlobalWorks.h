@@ -7,8 +7,9 @@ namespace VaroLib {
 
 class GlobalWorks {
   public:
-    // The controller in use; empty until first found. Cleared when it is destroyed.
-    static engine::Ref<FadeControl> mFadeControl;
+    // The controller in use in the active world; empty until first found. Cleared
+    // when it is destroyed.
+    static engine::Ref<FadeControl>& mFadeControl();
 
     static void Init();
     // The live controller in use, else the active object "FadeControl" (created with a

@@ -1,7 +1,9 @@
 #pragma once
-// One shared instance of a plain class that no scene owns. T derives from
-// Singleton<T>; the first Instance() read makes it, and it lives until it is
-// disposed or a derived class empties `instance`.
+// One shared instance of a plain class that no scene owns, one per world. T
+// derives from Singleton<T>; the first Instance() read makes it, and it lives
+// until it is disposed, a derived class empties `instance()`, or its world ends.
+#include "engine/core/World.h"
+
 #include <memory>
 
 namespace VaroLib::Pattern {
@@ -15,17 +17,17 @@ template <class T> class Singleton : public std::enable_shared_from_this<Singlet
 
     // T may keep its constructor private by befriending Singleton<T>.
     static std::shared_ptr<T> Instance() {
-        if (!instance) instance = std::shared_ptr<T>(new T());
-        return instance;
+        if (!instance()) instance() = std::shared_ptr<T>(new T());
+        return instance();
     }
-    static bool isInstance() { return instance != nullptr; }
+    static bool isInstance() { return instance() != nullptr; }
 
     void Initialize() { OnInitialize(); }
     // A property of the class, not of this object.
-    virtual bool initialized() const { return instance != nullptr; }
+    virtual bool initialized() const { return instance() != nullptr; }
     void Dispose() {
         OnDispose();
-        instance.reset();
+        instance().reset();
     }
 
   protected:
@@ -35,14 +37,20 @@ template <class T> class Singleton : public std::enable_shared_from_this<Singlet
     // Registers this object when none is registered. Only an object owned by a
     // std::shared_ptr can be registered; any other is refused.
     bool CheckInstance() {
-        if (instance) return instance.get() == static_cast<T*>(this);
+        if (instance()) return instance().get() == static_cast<T*>(this);
         std::shared_ptr<Singleton<T>> self = this->weak_from_this().lock();
         if (!self) return false;
-        instance = std::shared_ptr<T>(self, static_cast<T*>(this));
+        instance() = std::shared_ptr<T>(self, static_cast<T*>(this));
         return true;
     }
 
-    inline static std::shared_ptr<T> instance;
+    // The registration of the world active on this thread.
+    static std::shared_ptr<T>& instance() { return engine::World::current().Local<Registration>().object; }
+
+  private:
+    struct Registration {
+        std::shared_ptr<T> object;
+    };
 };
 
 } // namespace VaroLib::Pattern

@@ -1,6 +1,7 @@
 #pragma once
-// One shared, globally reachable instance of a scene component class.
-// T derives from SingletonBehaviour<T>; every T has its own registration.
+// One shared instance of a scene component class per world, reachable from
+// anywhere in that world. T derives from SingletonBehaviour<T>; every T has its
+// own registration in each world.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,23 +18,24 @@ template <class T> class SingletonBehaviour : public engine::Component {
     // warns "<T> is nothing" when the search finds none. The pointer is valid
     // for the current call only: keep an engine::Ref<T> to hold it.
     static T* Instance() {
-        if (!Resolved() && engine::World::exists()) instance = engine::World::current().FindObjectOfType<T>();
+        if (!engine::World::exists()) return nullptr;
+        if (!Resolved()) instance() = engine::World::current().FindObjectOfType<T>();
         T* found = Resolved();
         if (!found) engine::Log::Warning(VaroLib::TypeNameOf<T>() + " is nothing");
         return found;
     }
     // Whether an instance is registered; never searches, never logs.
-    static bool isInstance() { return Resolved() != nullptr; }
+    static bool isInstance() { return engine::World::exists() && Resolved() != nullptr; }
 
     void Awake() override { CheckInstance(); }
     // Any T going away empties the registration, also a duplicate.
-    void OnDestroy() override { instance = {}; }
+    void OnDestroy() override { world().template Local<Registration>().component = {}; }
 
   protected:
     // Registers this component, or destroys its object as a duplicate.
     bool CheckInstance() {
         if (!Resolved()) {
-            instance = static_cast<T*>(this);
+            instance() = static_cast<T*>(this);
             return true;
         }
         if (Instance() == static_cast<T*>(this)) return true;
@@ -41,16 +43,14 @@ template <class T> class SingletonBehaviour : public engine::Component {
         return false;
     }
 
-    inline static engine::Ref<T> instance;
+    // The registration of the world active on this thread.
+    static engine::Ref<T>& instance() { return engine::World::current().Local<Registration>().component; }
 
   private:
-    // The registered component, checked for its type: a registration left over
-    // from a world that no longer exists must not reach an unrelated component.
-    static T* Resolved() {
-        if (!instance.id().gen) return nullptr;
-        engine::Component* c = engine::ResolveComponent(instance.id());
-        return dynamic_cast<T*>(c);
-    }
+    struct Registration {
+        engine::Ref<T> component;
+    };
+    static T* Resolved() { return instance().get(); }
 };
 
 } // namespace VaroLib::Pattern

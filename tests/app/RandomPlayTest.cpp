@@ -157,8 +157,9 @@ class RandomPlayer {
     // Two fingers in one event pick nothing; they are lifted soon after.
     void PressTwoAtOnce(StageControl&) {
         const int a = nextId_++, b = nextId_++;
-        tw_.world.touch().Queue(engine::PointerPhase::Pressed,
-                                {{a, Screen(RandomWorldPoint())}, {b, Screen(RandomWorldPoint())}});
+        tw_.world.System<engine::TouchManager>().Queue(
+            engine::PointerPhase::Pressed,
+            {{a, Screen(RandomWorldPoint())}, {b, Screen(RandomWorldPoint())}});
         const int due = tw_.frame() + Between(1, 4);
         pendingUps_.push_back({a, due});
         pendingUps_.push_back({b, due});
@@ -171,8 +172,9 @@ class RandomPlayer {
             const int due = tw_.frame() + Between(1, 3);
             if (Chance(0.2)) {
                 const int a = nextId_++, b = nextId_++;
-                tw_.world.touch().Queue(engine::PointerPhase::Pressed,
-                                        {{a, Screen(RandomWorldPoint())}, {b, Screen(RandomWorldPoint())}});
+                tw_.world.System<engine::TouchManager>().Queue(
+                    engine::PointerPhase::Pressed,
+                    {{a, Screen(RandomWorldPoint())}, {b, Screen(RandomWorldPoint())}});
                 pendingUps_.push_back({a, due});
                 pendingUps_.push_back({b, due});
             } else {
@@ -201,7 +203,7 @@ class RandomPlayer {
             due.push_back({p.id, {0, 0}});
             return true;
         });
-        if (!due.empty()) tw_.world.touch().Queue(engine::PointerPhase::Released, due);
+        if (!due.empty()) tw_.world.System<engine::TouchManager>().Queue(engine::PointerPhase::Released, due);
     }
 
     // The holding finger lifted, now and then together with the further fingers.
@@ -212,7 +214,7 @@ class RandomPlayer {
                 lifted.push_back({p.id, {0, 0}});
             pendingUps_.clear();
         }
-        tw_.world.touch().Queue(engine::PointerPhase::Released, lifted);
+        tw_.world.System<engine::TouchManager>().Queue(engine::PointerPhase::Released, lifted);
         held_.reset();
     }
 

@@ -199,7 +199,7 @@ TEST(FrameError, AThrowFromAComponentStepLeavesStepWithItsMessage) {
 TEST(FrameError, APointerHandlerThatThrowsLeavesTheLaterEventsForTheNextFrame) {
     engine::testing::TestWorld tw;
     std::vector<int> pressed;
-    tw.world.touch().pointersPressed.Add([&](const PointerEventArgs& e) {
+    tw.world.System<engine::TouchManager>().pointersPressed.Add([&](const PointerEventArgs& e) {
         pressed.push_back(e.pointers.at(0).id);
         if (e.pointers.at(0).id == 1) throw std::runtime_error("thrown on purpose");
     });

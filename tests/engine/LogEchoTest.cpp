@@ -1,5 +1,6 @@
 // What the log echoes to stderr: nothing, everything, or from a level up (the page's console).
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -21,15 +22,22 @@ TEST(LogEcho, EchoesTheLinesFromItsLevelUp) {
         {LogLevel::Error, "[error] e\n"},
     };
     for (const Case& c : cases) {
-        Log::SetEchoFrom(c.from);
+        engine::WorldDef def;
+        def.echoFrom = c.from;
+        engine::World world(def); // the log echoes as its world was told to
         ::testing::internal::CaptureStderr();
         Log::Info("i");
         Log::Warning("w");
         Log::Error("e");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.echoed);
     }
-    Log::SetEcho(false);
-    Log::Clear();
+}
+
+TEST(LogEcho, WithoutAWorldALineGoesToStderr) {
+    ::testing::internal::CaptureStderr();
+    Log::Warning("nobody keeps this");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] nobody keeps this\n");
+    EXPECT_TRUE(Log::Lines().empty());
 }
 
 } // namespace

@@ -17,11 +17,6 @@ using engine::Sound::Effect;
 
 namespace {
 
-struct FreshSound {
-    FreshSound() { engine::Sound::Reset(); }
-    ~FreshSound() { engine::Sound::Reset(); }
-};
-
 // SDL_AUDIODRIVER set for one scope, as a player's machine would have it.
 struct AudioDriver {
     explicit AudioDriver(const char* name) {
@@ -41,8 +36,7 @@ struct AudioDriver {
 } // namespace
 
 TEST(Sound, RequestsAreKeptByFrameAndPlayedOnlyWhenAPlayerListensUnmuted) {
-    FreshSound fresh;
-    engine::testing::TestWorld tw;
+    engine::testing::TestWorld tw; // a fresh world hears nothing yet
     std::vector<Effect> heard;
     engine::Sound::Play(Effect::Pick); // no player yet: kept, not heard
     engine::Sound::SetPlayer([&heard](Effect e) { heard.push_back(e); });
@@ -64,7 +58,7 @@ TEST(Sound, RequestsAreKeptByFrameAndPlayedOnlyWhenAPlayerListensUnmuted) {
 }
 
 TEST(Sound, ALongGameKeepsTheLatestRequestsOnly) {
-    FreshSound fresh;
+    engine::testing::TestWorld tw;
     for (std::size_t i = 0; i < engine::Sound::kMaxKept + 10; ++i)
         engine::Sound::Play(i < 10 ? Effect::Turn : Effect::Pick);
     EXPECT_EQ(engine::Sound::Requests().size(), engine::Sound::kMaxKept);
@@ -102,7 +96,7 @@ TEST(SdlAudio, OpensTheMixerOnADeviceAndPlaysEveryEffect) {
 
 TEST(SdlAudio, WithoutADeviceOneLineIsLoggedAndTheGameIsSilent) {
     AudioDriver driver("no-such-audio-driver");
-    engine::Log::Clear();
+    engine::World world;
     engine::SdlAudio audio;
     EXPECT_FALSE(audio.ok());
     audio.Play(Effect::Line); // silent, harmless

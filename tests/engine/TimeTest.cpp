@@ -119,6 +119,7 @@ TEST(Random, FloatRangeReachesBothEndsAndIntRangeNeverItsUpperEnd) {
 }
 
 TEST(Random, SameSeedSameSequence) {
+    engine::World world;
     auto draw = [](std::uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> out;

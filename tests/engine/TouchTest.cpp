@@ -17,7 +17,7 @@ struct UpdateMark : Component {
 TEST(PointerEvents, QueuedEventsArriveInTheInputStepOfTheNextFrameInOrder) {
     std::vector<std::string> seen;
     engine::testing::TestWorld tw;
-    TouchManager& touch = tw.world.touch();
+    TouchManager& touch = tw.world.System<engine::TouchManager>();
     auto note = [&seen, &touch](const char* phase) {
         return [&seen, &touch, phase](const PointerEventArgs& e) {
             const Pointer& p = e.pointers.at(0);

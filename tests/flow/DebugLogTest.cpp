@@ -20,7 +20,6 @@ LogWindow MakeWindow(engine::World& w) {
 
 class DebugLogTest : public ::testing::Test {
   protected:
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
 

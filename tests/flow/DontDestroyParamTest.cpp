@@ -19,7 +19,6 @@ class ParamStoreTest : public ::testing::Test {
     }
     const Holder& Self() const { return *self; }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
     engine::Ref<Holder> self;
 };

@@ -15,18 +15,6 @@
 
 #include <string>
 
-struct FreshLaunch {
-    FreshLaunch() { Reset(); }
-    ~FreshLaunch() { Reset(); }
-    static void Reset() {
-        engine::sdk::Analytics::Reset();
-        engine::sdk::Social::Reset();
-        VaroLib::DebugLog::Reset();
-        using Store = VaroLib::Pattern::Singleton<VaroLib::Pattern::DontDestroyParam>;
-        if (Store::isInstance()) Store::Instance()->Dispose();
-    }
-};
-
 class FlowTest : public ::testing::Test {
   protected:
     FlowTest() {
@@ -59,6 +47,5 @@ class FlowTest : public ::testing::Test {
     }
     static engine::GameObjectRef Obj(const std::string& name) { return engine::Find(name); }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };

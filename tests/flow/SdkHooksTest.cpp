@@ -41,7 +41,6 @@ TEST_F(FlowTest, OnIosEveryAnswerStartsTheAnalytics) {
     for (TrackingAnswer answer : {TrackingAnswer::NotDetermined, TrackingAnswer::Restricted,
                                   TrackingAnswer::Denied, TrackingAnswer::Authorized}) {
         SCOPED_TRACE(int(answer));
-        FreshLaunch::Reset();
         engine::testing::TestWorld world; // a fresh launch: settings come after it
         analytics::Configure(IosSettings());
         engine::Instantiate(content::GameManagerTemplate());

@@ -28,7 +28,6 @@ void LoadSampleScene(engine::testing::TestWorld& tw, engine::Template manager,
 
 class StageBootstrapTest : public ::testing::Test {
   protected:
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "lib/imaging/ScaleRowsSimd.h"
 #include "lib/imaging/VaroTextureScale.h"
 #include "tests/imaging/ImagingFixture.h"
@@ -334,7 +335,7 @@ TEST(TextureScale, BadCallsAreRefusedAndLeaveTheTextureAsItWas) {
         EXPECT_EQ(c.tex.height, before.height);
         EXPECT_EQ(c.tex.version, before.version);
     }
-    engine::Log::Clear();
+    engine::World world; // its log hears the refusal
     engine::Texture tex = unreadable;
     EXPECT_FALSE(VaroTextureScale::Point(tex, 2, 2));
     EXPECT_TRUE(engine::Log::Contains("VaroTextureScale.Point: texture 'random' is not readable"));

@@ -85,7 +85,7 @@ TEST_F(FadeTest, FreshControllerShowsTransparentBlackOnTheTopmostFadeLayer) {
 
 TEST_F(FadeTest, ExistingFadeSortingLayerKeepsItsPlace) {
     engine::SetSortingLayers({"Default", "fade", "UI"});
-    GlobalWorks::mFadeControl->CreateFade("menu");
+    GlobalWorks::mFadeControl()->CreateFade("menu");
     tw.world.CreateObject("second").AddComponent<FadeControl>();
     EXPECT_EQ(engine::SortingLayers(), (std::vector<std::string>{"Default", "fade", "UI"}));
 }
@@ -266,7 +266,7 @@ TEST(GlobalWorks, ObjectWithoutControllerGivesNothingAndIsSearchedAgain) {
     engine::testing::TestWorld tw;
     engine::GameObject& impostor = tw.world.CreateObject("FadeControl");
     EXPECT_FALSE(GlobalWorks::GetFadeControl());
-    EXPECT_FALSE(GlobalWorks::mFadeControl);
+    EXPECT_FALSE(GlobalWorks::mFadeControl());
 
     impostor.AddComponent<FadeControl>();
     EXPECT_TRUE(GlobalWorks::GetFadeControl());
@@ -277,7 +277,7 @@ TEST(GlobalWorks, DestroyedControllerIsReplaced) {
     engine::Ref<FadeControl> first = GlobalWorks::GetFadeControl();
     engine::Destroy(first->gameObjectRef());
     tw.Frame();
-    EXPECT_FALSE(GlobalWorks::mFadeControl);
+    EXPECT_FALSE(GlobalWorks::mFadeControl());
     engine::Ref<FadeControl> second = GlobalWorks::GetFadeControl();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->SearchFadeData("system"));

@@ -61,7 +61,6 @@ class DamageDraw : public ::testing::Test {
         return {s.x, s.y};
     }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
     std::unique_ptr<engine::SdlBackend> byParts, whole;
     engine::Texture a, b;

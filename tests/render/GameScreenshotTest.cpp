@@ -216,7 +216,6 @@ class GameScreenshot : public ::testing::Test {
         return {showing, cells};
     }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
     std::unique_ptr<engine::SdlBackend> backend;
     engine::Texture frame;

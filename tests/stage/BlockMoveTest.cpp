@@ -108,11 +108,11 @@ TEST_F(BlockOverload, LevelPicksMarkerAndAnimation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
-        engine::Sound::Reset();
+        const std::size_t heardBefore = engine::Sound::Requests().size();
         auto [low, top] = Stack(c.top);
         EXPECT_EQ(low->m_UpperWeightResult, c.level);
         const auto& heard = engine::Sound::Requests();
-        const bool damage = std::any_of(heard.begin(), heard.end(),
+        const bool damage = std::any_of(heard.begin() + std::ptrdiff_t(heardBefore), heard.end(),
                                         [](auto& r) { return r.effect == engine::Sound::Effect::Damage; });
         EXPECT_EQ(damage, c.warning || c.danger) << "a marker comes with the damage sound";
         EXPECT_EQ(low->m_warning->activeSelf(), c.warning);

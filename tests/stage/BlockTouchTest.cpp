@@ -14,9 +14,11 @@ using Cells = std::set<std::pair<int, int>>;
 
 class BlockScale : public BlockBoard {};
 
-int Heard(engine::Sound::Effect effect) {
+// How often `effect` was asked for since request number `from`.
+int Heard(engine::Sound::Effect effect, std::size_t from = 0) {
     const auto& r = engine::Sound::Requests();
-    return int(std::count_if(r.begin(), r.end(), [effect](auto& q) { return q.effect == effect; }));
+    return int(std::count_if(r.begin() + std::ptrdiff_t(from), r.end(),
+                             [effect](auto& q) { return q.effect == effect; }));
 }
 
 // The scale after k steps of 0.25 from the block's small size towards full size.
@@ -211,9 +213,9 @@ class BlockTurn : public BlockBoard {};
 
 TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
     blockbase& b = Put(Shape("ell", blocktest::kEll), {3, 4});
-    engine::Sound::Reset();
+    const std::size_t from = engine::Sound::Requests().size();
     b.TouchMoveStart({3.5f, 4.5f});
-    EXPECT_EQ(Heard(engine::Sound::Effect::Pick), 1);
+    EXPECT_EQ(Heard(engine::Sound::Effect::Pick, from), 1);
     tw.Frame(5); // grown to full size, where the pick area covers the cells
     const Cells start = Owned(b);
     auto* pick = b.m_PickNode->GetComponent<engine::Collider2D>();
@@ -231,7 +233,7 @@ TEST_F(BlockTurn, FourTurnsComeBackAndTheBoardAndPickFollowEachTurn) {
     EXPECT_EQ(b.m_Center->transform().localAngle, 0);
     EXPECT_EQ(Owned(b), start);
     EXPECT_EQ(Root(b), glm::vec2(3, 4)); // the root never moves
-    EXPECT_EQ(Heard(engine::Sound::Effect::Turn), 4);
+    EXPECT_EQ(Heard(engine::Sound::Effect::Turn, from), 4);
 }
 
 TEST_F(BlockTurn, DigitsStayUprightOverTheirCells) {
@@ -257,9 +259,9 @@ TEST_F(BlockTurn, TurnThatDoesNotFitChangesNothingButTheHint) {
     b.TouchMoveStart({2.5f, 0.5f});
     EXPECT_TRUE(b.m_RotateTutorial->activeSelf()); // the flag is still false
     const Cells before = Owned(b);
-    engine::Sound::Reset();
+    const std::size_t from = engine::Sound::Requests().size();
     b.TouchRotate(); // upright it would reach below the bottom row
-    EXPECT_EQ(Heard(engine::Sound::Effect::Turn), 0) << "a turn that does not fit makes no sound";
+    EXPECT_EQ(Heard(engine::Sound::Effect::Turn, from), 0) << "a turn that does not fit makes no sound";
     EXPECT_EQ(b.m_Center->transform().localAngle, 0);
     EXPECT_EQ(Owned(b), before);
     EXPECT_FALSE(b.m_RotateTutorial->activeSelf());

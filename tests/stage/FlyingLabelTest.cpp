@@ -71,7 +71,6 @@ class FlyingLabels : public ::testing::Test {
         return out;
     }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
 

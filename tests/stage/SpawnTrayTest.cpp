@@ -136,7 +136,6 @@ class TrayWorld {
         reading.halfHiddenSeeds += halfHidden ? 1.0 / kSeeds : 0;
     }
 
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
 };
 
@@ -205,7 +204,6 @@ TEST(SpawnTray, AStageOfManyLargeBlocksIsReportedUnreadable) {
 TEST(SpawnTray, NoBlockReachesTheBoardFromTheSpawnAreaAtAnyQuarterTurn) {
     // The lowest spawn root, as the scene sets it, read from a stage scene.
     engine::testing::TestWorld tw;
-    FreshLaunch fresh;
     content::RegisterScenes(tw.world);
     tw.world.LoadSceneAsync("Stage02");
     tw.Frame();

@@ -21,7 +21,6 @@
 namespace {
 
 struct PausedStage : ::testing::Test {
-    FreshLaunch fresh;
     engine::testing::TestWorld tw;
     StageControl* stage = nullptr;
     StagePause* pause = nullptr;

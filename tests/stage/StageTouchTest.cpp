@@ -84,7 +84,8 @@ TEST_F(Touch, AFingerOnOverlappingBlocksPicksTheOneDrawnOnTop) {
 TEST_F(Touch, EmptySpaceAndTwoFingersAtOncePickNothing) {
     Tap(1, {3, 3});
     EXPECT_EQ(stage.m_TouchID, -1);
-    sw.tw.world.touch().Queue(engine::PointerPhase::Pressed, {{1, sw.Screen(On(0))}, {2, sw.Screen(On(1))}});
+    sw.tw.world.System<engine::TouchManager>().Queue(engine::PointerPhase::Pressed,
+                                                     {{1, sw.Screen(On(0))}, {2, sw.Screen(On(1))}});
     sw.tw.Frame();
     EXPECT_EQ(stage.m_TouchID, -1);
     EXPECT_EQ(stage.m_SortIndexTable, (Ids{0, 1, 2}));
@@ -121,7 +122,8 @@ TEST(StageTouch, FurtherFingersTurnTheHeldBlockAndTheirLiftingIsAnError) {
     bar.tw.Frame();
     EXPECT_FLOAT_EQ(center->transform().localAngle, 90);
     // Two further fingers in one event ask for two turns.
-    bar.tw.world.touch().Queue(engine::PointerPhase::Pressed, {{3, {10, 10}}, {4, {20, 20}}});
+    bar.tw.world.System<engine::TouchManager>().Queue(engine::PointerPhase::Pressed,
+                                                      {{3, {10, 10}}, {4, {20, 20}}});
     bar.tw.Frame();
     EXPECT_FLOAT_EQ(std::fmod(center->transform().localAngle, 360.0f), 270);
 

@@ -87,22 +87,16 @@ class Counter : public VaroLib::Pattern::Singleton<Counter> {
   public:
     int initialized_calls = 0, disposed_calls = 0;
     bool Register() { return CheckInstance(); }
-    static void Forget() { instance.reset(); }
 
   protected:
     void OnInitialize() override { ++initialized_calls; }
     void OnDispose() override { ++disposed_calls; }
 };
 
-struct CounterReset {
-    CounterReset() { Counter::Forget(); }
-    ~CounterReset() { Counter::Forget(); }
-};
-
 } // namespace
 
 TEST(Singleton, InstanceIsMadeOnceUntilDisposed) {
-    CounterReset reset;
+    engine::World world; // a world of its own: no instance yet
     EXPECT_FALSE(Counter::isInstance());
     std::shared_ptr<Counter> a = Counter::Instance();
     EXPECT_EQ(Counter::Instance(), a);
@@ -116,8 +110,21 @@ TEST(Singleton, InstanceIsMadeOnceUntilDisposed) {
     EXPECT_NE(Counter::Instance(), a);
 }
 
+TEST(Singleton, EachWorldHasItsOwnInstance) {
+    engine::World first;
+    std::shared_ptr<Counter> a = Counter::Instance();
+    std::shared_ptr<Counter> b;
+    {
+        engine::World second; // active while it lives
+        EXPECT_FALSE(Counter::isInstance());
+        b = Counter::Instance();
+        EXPECT_NE(a, b);
+    }
+    EXPECT_EQ(Counter::Instance(), a) << "the first world's instance is back with its world";
+}
+
 TEST(Singleton, CheckInstanceRegistersOnlyTheFirstObject) {
-    CounterReset reset;
+    engine::World world; // a world of its own: no instance yet
     auto fresh = std::make_shared<Counter>();
     EXPECT_FALSE(Counter::isInstance()); // constructing does not register
     EXPECT_TRUE(fresh->Register());
@@ -128,7 +135,7 @@ TEST(Singleton, CheckInstanceRegistersOnlyTheFirstObject) {
     EXPECT_FALSE(other->Register());
     EXPECT_EQ(Counter::Instance(), fresh);
 
-    Counter::Forget();
+    fresh->Dispose();
     Counter onStack; // not shared-owned: it cannot be kept, so it is refused
     EXPECT_FALSE(onStack.Register());
     EXPECT_FALSE(Counter::isInstance());
