@@ -73,14 +73,8 @@ void QueueReplayFrame(engine::World& world, const std::vector<ReplayEvent>& repl
     });
 }
 
-// The dump as text. Text from outside (replay names, content ids) that is not
-// valid UTF-8 is written with replacement characters rather than stopping the dump.
-std::string DumpText(engine::World& world) {
-    return DumpState(world).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
 bool WriteDump(engine::World& world, const std::string& path, std::ostream& out, std::ostream& err) {
-    const std::string text = DumpText(world);
+    const std::string text = DumpStateText(world);
     if (path == "-") {
         if (!(out << text << std::flush)) {
             err << "ballast: --dump-state: cannot write the state dump to the standard output\n";

@@ -46,6 +46,7 @@ json DumpSounds() {
 }
 
 json DumpState(engine::World& world) {
+    engine::WorldScope active(world); // the log, sounds and parameters read are this world's
     json doc;
     doc["frame"] = engine::Time::frameCount();
     doc["scene"] = world.activeSceneName();
@@ -62,6 +63,10 @@ json DumpState(engine::World& world) {
     json gestures = DumpGestures(world);
     if (!gestures.is_null()) doc["gestures"] = std::move(gestures);
     return doc;
+}
+
+std::string DumpStateText(engine::World& world) {
+    return DumpState(world).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 } // namespace app

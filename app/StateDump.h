@@ -4,10 +4,14 @@
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace app {
 
 nlohmann::ordered_json DumpState(engine::World& world);
+// The dump as --dump-state writes it. Text from outside (replay names, content ids)
+// that is not valid UTF-8 is written with replacement characters.
+std::string DumpStateText(engine::World& world);
 
 // Pieces of the dump, for tests.
 nlohmann::ordered_json DumpObjects(engine::World& world);
