@@ -89,7 +89,7 @@ Affine LocalAffine(const Transform& t) {
 
 Affine WorldAffine(const Transform& t) {
     Affine local = LocalAffine(t);
-    if (GameObject* p = t.parent().get()) return WorldAffine(p->transform()).Then(local);
+    if (GameObject* p = t.parentObject()) return WorldAffine(p->transform()).Then(local);
     return local;
 }
 } // namespace
@@ -100,12 +100,12 @@ GameObjectRef Transform::GetChild(int i) const {
 }
 
 glm::vec3 Transform::position() const {
-    if (GameObject* p = parent_.get()) return WorldAffine(p->transform()).Apply(localPosition);
+    if (GameObject* p = parentObject()) return WorldAffine(p->transform()).Apply(localPosition);
     return localPosition;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
-    if (GameObject* p = parent_.get())
+    if (GameObject* p = parentObject())
         localPosition = WorldAffine(p->transform()).ApplyInverse(world);
     else
         localPosition = world;
@@ -113,14 +113,14 @@ void Transform::SetPosition(glm::vec3 world) {
 
 float Transform::angle() const {
     float a = localAngle;
-    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get())
+    for (GameObject* p = parentObject(); p; p = p->transform().parentObject())
         a += p->transform().localAngle;
     return a;
 }
 
 glm::vec3 Transform::lossyScale() const {
     glm::vec3 s = localScale;
-    for (GameObject* p = parent_.get(); p; p = p->transform().parent().get())
+    for (GameObject* p = parentObject(); p; p = p->transform().parentObject())
         s *= p->transform().localScale;
     return s;
 }
@@ -152,7 +152,7 @@ void Transform::SetParent(GameObjectRef newParent, bool keepWorld) {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent().get())
+    for (const GameObject* o = this; o; o = o->transform_.parentObject())
         if (!o->active_) return false;
     return true;
 }

@@ -16,6 +16,8 @@ class World;
 class Transform {
   public:
     GameObjectRef parent() const { return parent_; }
+    // The parent object, found in this object's own world (whichever world is active).
+    GameObject* parentObject() const;
     const std::vector<GameObjectRef>& children() const { return children_; }
     int childCount() const { return int(children_.size()); }
     GameObjectRef GetChild(int i) const;
@@ -77,10 +79,12 @@ class GameObject {
 
   private:
     friend class ObjectStore;
+    friend class Transform;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> c);
 
     World* world_ = nullptr;
+    const SlotPool<GameObject>* table_ = nullptr; // the world's objects, for its parents
     SlotId id_;
     Transform transform_;
     bool active_ = true;
@@ -95,6 +99,10 @@ class GameObject {
 #include "engine/core/Component.h"
 
 namespace engine {
+
+inline GameObject* Transform::parentObject() const {
+    return owner_->table_->Get(parent_.id());
+}
 
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);

@@ -10,6 +10,7 @@ namespace engine {
 GameObject& ObjectStore::CreateObject(std::string name, GameObjectRef parent) {
     auto* obj = new GameObject();
     obj->world_ = &world_;
+    obj->table_ = &objects_;
     obj->name = std::move(name);
     obj->id_ = objects_.Insert(obj);
     obj->transform_.owner_ = obj;

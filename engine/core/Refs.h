@@ -15,26 +15,24 @@ class Component;
 
 namespace detail {
 // The slot tables of the world active on this thread (empty tables when there is
-// none), so that resolving a handle of that world is a short inline lookup.
+// none), so that resolving a handle is a short inline lookup.
 struct ActiveTables {
     const SlotPool<GameObject>* objects;
     const SlotPool<Component>* components;
-    std::uint32_t serial; // of the active world; 0: none
 };
 extern constinit thread_local ActiveTables t_tables;
-// A handle of another world: resolved in that world if it lives on this thread,
-// otherwise refused. Never looked up in the active world's tables.
-GameObject* ResolveObjectElsewhere(SlotId id);
-Component* ResolveComponentElsewhere(SlotId id);
 } // namespace detail
 
-inline GameObject* ResolveObject(SlotId id) {
-    const detail::ActiveTables& t = detail::t_tables;
-    return id.world == t.serial ? t.objects->Get(id) : detail::ResolveObjectElsewhere(id);
+// A handle resolves in the active world, whose tables check that the handle is
+// theirs: one of another world, or of a world that is gone, is refused (absent)
+// and never reaches the active world's object in the same slot. Code of a world
+// runs with that world active (World::Step, WorldScope); an object's own links
+// (its parents) resolve through its own world whichever is active.
+inline GameObject* ResolveObject(const SlotId& id) {
+    return detail::t_tables.objects->Get(id);
 }
-inline Component* ResolveComponent(SlotId id) {
-    const detail::ActiveTables& t = detail::t_tables;
-    return id.world == t.serial ? t.components->Get(id) : detail::ResolveComponentElsewhere(id);
+inline Component* ResolveComponent(const SlotId& id) {
+    return detail::t_tables.components->Get(id);
 }
 
 class GameObjectRef {

@@ -19,9 +19,8 @@ std::uint32_t NextWorldSerial() {
     return s;
 }
 
-// Per thread: the world calls without an object at hand reach, and every world
-// alive on the thread (newest first), so that a handle of one of them resolves in
-// its own world whichever is active.
+// Per thread: the world that calls without an object at hand reach, and every
+// world alive on the thread (newest first), which takes over when the active one ends.
 constinit thread_local World* t_active = nullptr;
 constinit thread_local World* t_threadWorlds = nullptr;
 
@@ -33,23 +32,13 @@ World* OnThread(std::uint32_t serial) {
 } // namespace
 
 namespace detail {
-constinit thread_local ActiveTables t_tables{&kNoObjects, &kNoComponents, 0};
-
-GameObject* ResolveObjectElsewhere(SlotId id) {
-    World* w = OnThread(id.world);
-    return w ? w->ResolveObject(id) : nullptr;
-}
-Component* ResolveComponentElsewhere(SlotId id) {
-    World* w = OnThread(id.world);
-    return w ? w->ResolveComponent(id) : nullptr;
-}
+constinit thread_local ActiveTables t_tables{&kNoObjects, &kNoComponents};
 } // namespace detail
 
 void World::MakeActive(World* w) {
     t_active = w;
-    detail::t_tables =
-        w ? detail::ActiveTables{&w->objects_.objectTable(), &w->objects_.componentTable(), w->serial_}
-          : detail::ActiveTables{&kNoObjects, &kNoComponents, 0};
+    detail::t_tables = w ? detail::ActiveTables{&w->objects_.objectTable(), &w->objects_.componentTable()}
+                         : detail::ActiveTables{&kNoObjects, &kNoComponents};
 }
 
 World::World(const WorldDef& def)

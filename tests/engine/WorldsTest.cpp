@@ -1,12 +1,13 @@
-// Worlds are independent: a handle resolves in the world that made it, or not at
-// all, whichever world is active; each world keeps its own clock, random
-// generator and log.
+// Worlds are independent: a handle resolves only while its own world is active,
+// never into another world's object in the same slot; an object's parents are
+// found in its own world; each world keeps its own clock, random generator and log.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,29 +18,42 @@ namespace {
 using engine::GameObjectRef;
 using engine::World;
 
-TEST(Worlds, AHandleResolvesInItsOwnWorldWhicheverIsActive) {
+TEST(Worlds, AHandleResolvesInItsOwnWorldOnlyAndNeverIntoAnother) {
     auto first = std::make_unique<World>();
-    GameObjectRef a = first->CreateObject("a").ref();
-    World second; // active from here on; its first object takes the same slot as `a`
+    engine::GameObject& parent = first->CreateObject("parent");
+    GameObjectRef a = first->CreateObject("a", parent.ref()).ref();
+    parent.transform().localPosition = {3, 4, 0};
+    World second; // active from here on; its objects take the same slots as the first's
     GameObjectRef b = second.CreateObject("b").ref();
-    ASSERT_EQ(a.id().index, b.id().index);
-    ASSERT_EQ(a.id().gen, b.id().gen);
+    second.CreateObject("b2");
+    ASSERT_EQ(parent.ref().id().index, b.id().index);
+    ASSERT_EQ(parent.ref().id().gen, b.id().gen);
 
-    EXPECT_EQ(a->name, "a") << "never the active world's object in the same slot";
+    EXPECT_FALSE(a) << "refused while another world is active";
+    EXPECT_THROW((void)a->name, std::logic_error);
     EXPECT_EQ(b->name, "b");
     {
         engine::WorldScope scope(*first);
         EXPECT_EQ(a->name, "a");
-        EXPECT_EQ(b->name, "b");
+        EXPECT_FALSE(b);
     }
+    // An object's own links go through its own world, whichever is active.
+    EXPECT_EQ(parent.transform().position().x, 3.0f);
+    engine::GameObject* child = nullptr;
+    {
+        engine::WorldScope scope(*first);
+        child = a.get();
+    }
+    EXPECT_EQ(child->transform().parentObject(), &parent);
+    EXPECT_EQ(child->transform().position(), glm::vec3(3, 4, 0));
 
     first.reset();
+    engine::WorldScope none(second);
     EXPECT_FALSE(a) << "a handle of a world that is gone is refused";
-    EXPECT_THROW(a->name, std::logic_error);
     EXPECT_EQ(b->name, "b");
 }
 
-TEST(Worlds, AHandleIsRefusedOnAThreadWhereItsWorldDoesNotLive) {
+TEST(Worlds, AHandleIsRefusedOnAnotherThread) {
     World world;
     GameObjectRef a = world.CreateObject("a").ref();
     bool seen = true, seenInOwnWorld = true;
