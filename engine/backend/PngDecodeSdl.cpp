@@ -1,10 +1,10 @@
 // The web build's PNG decoder: SDL2_image as built for the browser, behind the same
 // header and size checks as the desktop's.
 #ifndef BALLAST_PNG_LIBPNG
-#include "engine/backend/PngDecode.h"
-#include "engine/backend/PngLayout.h"
 #include "engine/backend/SdlHandles.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngDecode.h"
+#include "engine/picture/PngLayout.h"
+#include "engine/picture/Texture.h"
 
 #include <SDL_image.h>
 #include <cstring>

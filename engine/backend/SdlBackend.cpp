@@ -1,15 +1,15 @@
 #include "engine/backend/SdlBackend.h"
 
-#include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/RendererChoice.h"
-#include "engine/backend/SceneRenderer.h"
 #include "engine/backend/ScreenMapping.h"
+#include "engine/backend/render/SceneRenderer.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngFile.h"
+#include "engine/picture/Texture.h"
 
 #include <SDL_image.h>
 #include <chrono>

@@ -1,9 +1,9 @@
 // Pictures from outside: the header is checked before any texels exist, damaged files
 // are refused at once with one message, and every standard kind of PNG decodes to the
 // same texels as an independent decoder.
-#include "engine/backend/PngDecode.h"
-#include "engine/backend/PngFile.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngDecode.h"
+#include "engine/picture/PngFile.h"
+#include "engine/picture/Texture.h"
 #include "tests/app/BallastRun.h"
 
 #include <gtest/gtest.h>
