@@ -176,7 +176,7 @@ TEST(PngDecode, EveryKindOfPngMatchesTheReferenceDecoder) {
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string cmd = "python3 '" +
-                            (fs::path(BALLAST_SOURCE_DIR) / "tests/engine/png_reference.py").string() +
+                            (fs::path(BALLAST_SOURCE_DIR) / "tests/picture/png_reference.py").string() +
                             "' '" + out.string() + "' '" + suite.string() + "'/*.png";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int files = 0;
