@@ -8,10 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
-#include "engine/picture/PngFile.h"
+#include "engine/picture/PngEncode.h"
 #include "engine/picture/Texture.h"
 
-#include <SDL_image.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +101,10 @@ struct SdlBackend::Impl {
     sdl::Surface ReadFrame(std::string& why);
     bool EnsureFrame(glm::ivec2 size); // the frame texture of this size exists
 };
+
+void UsePageCanvas() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+}
 
 bool SdlBackend::Impl::Open() {
     if (options.width < 0 || options.height < 0 || options.width > 16384 || options.height > 16384)
@@ -447,9 +450,10 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath, std::string& error) 
     if (!shot) return false;
     // Encoded in memory, then written whole or not at all: a full disk leaves
     // no cut picture behind and an older file as it was.
-    std::string png;
-    if (!EncodePng(shot.get(), png))
-        return error = fmt::format("cannot encode '{}': {}", pngPath, IMG_GetError()), false;
+    std::string png, why;
+    if (!EncodePngRows(static_cast<const std::uint8_t*>(shot->pixels), shot->pitch, shot->w, shot->h, png,
+                       why))
+        return error = fmt::format("cannot encode '{}': {}", pngPath, why), false;
     return WriteFileAtomically(pngPath, png, error);
 }
 

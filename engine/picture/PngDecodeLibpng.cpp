@@ -1,5 +1,4 @@
 // The desktop's PNG decoder: libpng, reading from memory with every limit set.
-#ifdef BALLAST_PNG_LIBPNG
 #include "engine/picture/PngDecode.h"
 #include "engine/picture/PngLayout.h"
 #include "engine/picture/Texture.h"
@@ -122,4 +121,3 @@ bool DecodePng(const std::string& bytes, const PngLimits& limits, Texture& out, 
 }
 
 } // namespace engine
-#endif

@@ -1,54 +1,14 @@
 #include "engine/picture/PngFile.h"
 
-#include "engine/backend/SdlHandles.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/RegularFile.h"
 #include "engine/picture/PngDecode.h"
+#include "engine/picture/PngEncode.h"
 #include "engine/picture/Texture.h"
 
-#include <SDL_image.h>
-#include <cstring>
 #include <fmt/format.h>
 
 namespace engine {
-namespace {
-
-// PNG bytes gathered in memory behind SDL's stream interface.
-std::string& BufferOf(SDL_RWops* rw) {
-    return *static_cast<std::string*>(rw->hidden.unknown.data1);
-}
-Sint64 SDLCALL BufferSize(SDL_RWops* rw) {
-    return Sint64(BufferOf(rw).size());
-}
-Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    // Only asking where the end is: the encoder writes straight through.
-    return offset == 0 && whence != RW_SEEK_SET ? Sint64(BufferOf(rw).size()) : -1;
-}
-size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) {
-    return 0;
-}
-size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    BufferOf(rw).append(static_cast<const char*>(data), size * count);
-    return count;
-}
-int SDLCALL BufferClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-} // namespace
-
-bool EncodePng(SDL_Surface* surface, std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->size = BufferSize;
-    rw->seek = BufferSeek;
-    rw->read = BufferRead;
-    rw->write = BufferWrite;
-    rw->close = BufferClose;
-    rw->hidden.unknown.data1 = &out;
-    return IMG_SavePNG_RW(surface, rw, 1) == 0;
-}
 
 bool LoadPng(const std::string& path, Texture& out, std::string& error, const PngLimits& limits) {
     // Read whole first: a pipe, a device or a folder is refused instead of
@@ -66,18 +26,12 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error, const Pn
 bool EncodePng(const Texture& tex, std::string& out, std::string& error) {
     if (tex.width < 1 || tex.height < 1 || tex.texels.size() != std::size_t(tex.width) * tex.height)
         return error = "the picture has no texels", false;
-    sdl::Surface surface(
-        SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface)
-        return error =
-                   fmt::format("cannot hold a {} x {} picture: {}", tex.width, tex.height, SDL_GetError()),
-               false;
-    for (int y = 0; y < tex.height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch,
-                    &tex.texels[std::size_t(tex.height - 1 - y) * tex.width], std::size_t(tex.width) * 4);
-    out.clear();
-    if (!EncodePng(surface.get(), out))
-        return error = fmt::format("cannot encode: {}", IMG_GetError()), false;
+    // The file's first row is the texture's last.
+    const std::ptrdiff_t row = std::ptrdiff_t(tex.width) * 4;
+    const auto* top = reinterpret_cast<const std::uint8_t*>(tex.texels.data()) + (tex.height - 1) * row;
+    std::string why;
+    if (!EncodePngRows(top, -row, tex.width, tex.height, out, why))
+        return error = fmt::format("cannot encode: {}", why), false;
     return true;
 }
 

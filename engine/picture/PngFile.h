@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-struct SDL_Surface;
-
 namespace engine {
 
 struct Texture;
@@ -25,8 +23,6 @@ struct PngLimits {
 bool LoadPng(const std::string& path, Texture& out, std::string& error, const PngLimits& limits = {});
 // Writes the texture as an RGBA PNG file, whole or not at all, replacing what is there.
 bool SavePng(const std::string& path, const Texture& tex, std::string& error);
-// The PNG bytes of `surface`, made in memory; on failure IMG_GetError says why.
-bool EncodePng(SDL_Surface* surface, std::string& out);
 // The PNG bytes of the texture, made in memory (RGBA, row 0 at the bottom).
 bool EncodePng(const Texture& tex, std::string& out, std::string& error);
 
