@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prints the libraries' dependencies on each other, as CMake's target graph gives them:
-# one line per library, its own libraries after the arrow (PRIVATE ones too, as linked).
-# Usage: scripts/layer-graph.sh [BUILD_DIR] (default build/, configured); --dot prints
-# the graph for Graphviz instead.
+# Prints the project's targets and what each links, from CMake's target graph: one line
+# per library (and test program), private links marked "(private)". A static library's
+# private links still reach whatever links it, so a layer never sees SDL unless its
+# line, or a line it leads to, names it. Usage: scripts/layer-graph.sh [BUILD_DIR]
+# [--dot] (default build/, configured); --dot prints the Graphviz file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
@@ -19,33 +20,19 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-# Only the project's own libraries and their links to each other: no external libraries,
-# executables or per-target files. cmake reads these options from the build folder.
-cat >"$build/CMakeGraphVizOptions.cmake" <<'OPTS'
-set(GRAPHVIZ_EXTERNAL_LIBS FALSE)
-set(GRAPHVIZ_EXECUTABLES FALSE)
-set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
-set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
-set(GRAPHVIZ_IGNORE_TARGETS "ballast_version_header;ballast_icon_files;ballast_icon_art")
-OPTS
-trap 'rm -rf "$out" "$build/CMakeGraphVizOptions.cmake"' EXIT
-cmake -S . -B "$build" --graphviz="$out/layers.dot" >/dev/null
-if [ ! -s "$out/layers.dot" ]; then
-  echo "layer-graph: cmake wrote no graph" >&2
-  exit 1
-fi
+cmake -S . -B "$build" --graphviz="$out/targets.dot" >/dev/null
 if $dot; then
-  cat "$out/layers.dot"
+  cat "$out/targets.dot"
   exit 0
 fi
-# "nodeN" [ label = "name" ...] and "nodeA" -> "nodeB": print name -> names.
+# Edges carry their names in a trailing comment: `"nodeA" -> "nodeB" [ style = dotted ] // a -> b`;
+# dotted is a private link, dashed an interface one (kept out: the imported targets' own files).
 awk '
-  /\[ *label *=/ { match($0, /"node[0-9]+"/); id = substr($0, RSTART, RLENGTH);
-                   match($0, /label *= *"[^"]*"/); l = substr($0, RSTART, RLENGTH); sub(/label *= *"/, "", l); sub(/"$/, "", l);
-                   name[id] = l; order[++n] = id }
-  / -> / { split($0, p, / -> /); a = p[1]; gsub(/[ \t]/, "", a); b = p[2]; sub(/ .*/, "", b); gsub(/[ \t;]/, "", b);
-           deps[a] = deps[a] " " b }
-  END { for (i = 1; i <= n; ++i) { id = order[i]; line = name[id] " ->";
-          k = split(deps[id], d, " "); s = "";
-          for (j = 1; j <= k; ++j) if (d[j] != "") s = s " " name[d[j]];
-          print line (s == "" ? " (nothing)" : s) } }' "$out/layers.dot"
+  / -> / && /\/\/ / {
+    c = $0; sub(/.*\/\/ /, "", c); split(c, ab, / -> /); a = ab[1]; b = ab[2]
+    if (a !~ /^ballast/ || a == b || /style = dashed/) next
+    if (!(a in seen)) { seen[a] = 1; order[++n] = a }
+    deps[a] = deps[a] " " b (/style = dotted/ ? "(private)" : "")
+  }
+  END { for (i = 1; i <= n; ++i) print order[i] " ->" deps[order[i]] }' "$out/targets.dot" |
+  grep -v -E "^ballast_(version_header|icon_files) " | sort
