@@ -2,8 +2,8 @@
 
 #include "app/StateDump.h"
 #include "app/StopSignals.h"
-#include "content/Art.h"
 #include "content/DebugOverlay.h"
+#include "content/art/Art.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/AtomicFile.h"

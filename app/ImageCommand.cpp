@@ -1,8 +1,8 @@
 #include "app/ImageCommand.h"
 
-#include "engine/backend/PngFile.h"
 #include "engine/core/TextEscape.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngFile.h"
+#include "engine/picture/Texture.h"
 #include "lib/imaging/EdgeDetection.h"
 #include "lib/imaging/VaroTextureScale.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the keys do in the game, in a window and in the page alike. The backend
 // reports keys as they are; this table gives them their meaning.
-#include "engine/backend/SdlBackend.h"
+#include "engine/input/KeyEvent.h"
 
 namespace app {
 

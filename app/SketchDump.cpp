@@ -4,7 +4,7 @@
 #include "game/input/CursorControl.h"
 #include "game/input/RayTouchControl.h"
 #include "game/input/TapScreen.h"
-#include "lib/imaging/PixAccess.h"
+#include "game/sketch/PixAccess.h"
 
 #include <fmt/format.h>
 

@@ -4,9 +4,9 @@
 #include "CopyBaseline.h"
 #include "content/ContentError.h"
 #include "content/StageFiles.h"
-#include "engine/backend/PngDecode.h"
-#include "engine/backend/PngFile.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngDecode.h"
+#include "engine/picture/PngFile.h"
+#include "engine/picture/Texture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/TestWorld.h"
-#include "lib/imaging/PixAccess.h"
+#include "game/sketch/PixAccess.h"
 
 #include "CopyBaseline.h"
 

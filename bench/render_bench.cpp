@@ -1,7 +1,7 @@
 // Drawing a stage-like frame through the headless software renderer: a board,
 // a few dozen bevelled cells, markers and a UI with changing text. Reported
 // against copying the frame's bytes once, measured in the same process.
-#include "content/Art.h"
+#include "content/art/Art.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"

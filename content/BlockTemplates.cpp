@@ -1,6 +1,6 @@
 #include "content/BlockTemplates.h"
 
-#include "content/Art.h"
+#include "content/art/Art.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"

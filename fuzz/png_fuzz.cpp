@@ -1,7 +1,7 @@
 // The PNG reader: any bytes end in a texture within the limits or in a refusal with a
 // message, never a crash, a leak, a hang or a buffer sized by the header alone.
-#include "engine/backend/PngDecode.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngDecode.h"
+#include "engine/picture/Texture.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "app/GameRun.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "engine/backend/SdlBackend.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     app::Options options = parsed.options;
     if (options.contentDir.empty()) options.contentDir = "/content"; // the page's preloaded files
 
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten"); // the canvas is the window; there is no DISPLAY
+    engine::UsePageCanvas(); // the canvas is the window; there is no DISPLAY
     g_page = new Page();
     Page& p = *g_page;
     app::RunHooks hooks;

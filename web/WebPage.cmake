@@ -1,6 +1,6 @@
 # The page: ballast.html (our own shell), ballast.js, ballast.wasm and ballast.data.
 add_executable(ballast ${CMAKE_CURRENT_SOURCE_DIR}/web/WebMain.cpp)
-target_link_libraries(ballast PRIVATE ballast_app PkgConfig::SDL2)
+target_link_libraries(ballast PRIVATE ballast_app ballast_backend)
 set_target_properties(ballast PROPERTIES SUFFIX ".html")
 
 # The files the game opens at run time, at the paths it opens them by.
@@ -44,5 +44,5 @@ set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content}
 # A check of the libraries in the browser's single thread, run under node by
 # tests/web/libs.test.mjs: utf8proc, the texture scaler's one-processor path, saving.
 add_executable(web_libs_check ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/libs_check.cpp)
-target_link_libraries(web_libs_check PRIVATE ballast_lib PkgConfig::UTF8PROC)
+target_link_libraries(web_libs_check PRIVATE ballast_imaging ballast_lib PkgConfig::UTF8PROC)
 target_link_options(web_libs_check PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)

@@ -1,10 +1,10 @@
 // The web build's PNG decoder: SDL2_image as built for the browser, behind the same
-// header and size checks as the desktop's.
-#ifndef BALLAST_PNG_LIBPNG
-#include "engine/backend/PngDecode.h"
-#include "engine/backend/PngLayout.h"
+// header and size checks as the desktop's. The page's build takes it, with
+// PngEncodeSdl.cpp, into the picture library in place of the libpng files (CMakeLists.txt).
 #include "engine/backend/SdlHandles.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngDecode.h"
+#include "engine/picture/PngLayout.h"
+#include "engine/picture/Texture.h"
 
 #include <SDL_image.h>
 #include <cstring>
@@ -30,4 +30,3 @@ bool DecodePng(const std::string& bytes, const PngLimits& limits, Texture& out, 
 }
 
 } // namespace engine
-#endif

@@ -1,18 +1,17 @@
 #include "engine/backend/SdlBackend.h"
 
-#include "engine/backend/PngFile.h"
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/RendererChoice.h"
-#include "engine/backend/SceneRenderer.h"
 #include "engine/backend/ScreenMapping.h"
+#include "engine/backend/render/SceneRenderer.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchManager.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngEncode.h"
+#include "engine/picture/Texture.h"
 
-#include <SDL_image.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +102,10 @@ struct SdlBackend::Impl {
     sdl::Surface ReadFrame(std::string& why);
     bool EnsureFrame(glm::ivec2 size); // the frame texture of this size exists
 };
+
+void UsePageCanvas() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+}
 
 bool SdlBackend::Impl::Open() {
     if (options.width < 0 || options.height < 0 || options.width > 16384 || options.height > 16384)
@@ -450,9 +453,10 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath, std::string& error) 
     if (!shot) return false;
     // Encoded in memory, then written whole or not at all: a full disk leaves
     // no cut picture behind and an older file as it was.
-    std::string png;
-    if (!EncodePng(shot.get(), png))
-        return error = fmt::format("cannot encode '{}': {}", pngPath, IMG_GetError()), false;
+    std::string png, why;
+    if (!EncodePngRows(static_cast<const std::uint8_t*>(shot->pixels), shot->pitch, shot->w, shot->h, png,
+                       why))
+        return error = fmt::format("cannot encode '{}': {}", pngPath, why), false;
     return WriteFileAtomically(pngPath, png, error);
 }
 

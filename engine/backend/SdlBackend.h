@@ -2,6 +2,8 @@
 // The SDL2 window, renderer and event pump. Headless mode draws through SDL's
 // software renderer into memory, needs no display and gives the same pixels
 // on every run. Nothing outside engine/backend includes SDL.
+#include "engine/input/KeyEvent.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,20 +14,15 @@ class World;
 struct Texture;
 class Camera;
 
-// The keys the game gives a meaning to; every other key is Other.
-enum class Key { Escape, Space, F3, M, Other };
-
-struct KeyEvent {
-    Key key = Key::Other;
-    bool down = true;    // pressed, else released
-    bool repeat = false; // a held key's repetition
-};
-
 struct BackendOptions {
     bool headless = false;
     int width = 0, height = 0; // 0: the reference screen (ReferenceScreen.h), scaled to fit the desktop
     bool hidden = false;       // windowed: create the window hidden
 };
+
+// In a web page: the window is the page's canvas, and there is no display to look
+// for. Call before the first SdlBackend opens.
+void UsePageCanvas();
 
 class SdlBackend {
   public:

@@ -1,7 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/World.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 
 #include <cmath>
 #include <glm/trigonometric.hpp>

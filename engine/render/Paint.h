@@ -2,8 +2,8 @@
 // Anti-aliased shape painting on CPU textures (texel centres at x + 0.5,
 // y + 0.5, y up). Used to draw generated pictures and UI shapes. Every shape is
 // blended over what is already there; gradients run from `bottom` to `top`.
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
 #include <vector>

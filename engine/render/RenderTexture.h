@@ -1,7 +1,7 @@
 #pragma once
 // Off-screen render targets: textures whose texels live only on the GPU side.
 // Cameras draw into them; sprites and raw images show them.
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 
 #include <memory>
 

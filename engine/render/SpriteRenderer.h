@@ -1,8 +1,8 @@
 #pragma once
 // Draws a sprite at its object's placement; sorted by sorting layer, then order.
 #include "engine/core/Component.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <memory>
 #include <string>

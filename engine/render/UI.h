@@ -4,8 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ReferenceScreen.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <functional>
 #include <glm/vec2.hpp>

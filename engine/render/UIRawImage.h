@@ -2,8 +2,8 @@
 // A UI element that shows a whole texture (a render target, say) stretched
 // over its UIRect, tinted by `color`.
 #include "engine/core/Component.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <memory>
 

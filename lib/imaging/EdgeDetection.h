@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 
 namespace VaroLib {
 

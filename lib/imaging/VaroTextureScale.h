@@ -5,8 +5,8 @@
 // first call and kept for later ones, as is the storage the texture gives
 // up (reused by the next call that fits in it). Each call keeps its own working state,
 // so calls from several threads at once are safe.
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <cstdint>
 #include <functional>

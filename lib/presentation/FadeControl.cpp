@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
 
 #include <algorithm>
 

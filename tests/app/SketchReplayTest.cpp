@@ -1,8 +1,8 @@
 // The Sketch scene played through replays of the ballast command: one finger
 // draws a closed shape, CUT cuts it out; the screenshot and the dump's pad
 // section are read back.
-#include "engine/backend/PngFile.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/PngFile.h"
+#include "engine/picture/Texture.h"
 #include "tests/app/BallastRun.h"
 
 #include <cmath>

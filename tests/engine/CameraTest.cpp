@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
 #include "engine/core/World.h"
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>

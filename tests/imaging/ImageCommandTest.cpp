@@ -1,5 +1,5 @@
 #include "app/ImageCommand.h"
-#include "engine/backend/PngFile.h"
+#include "engine/picture/PngFile.h"
 #include "lib/imaging/EdgeDetection.h"
 #include "lib/imaging/VaroTextureScale.h"
 #include "tests/app/BallastRun.h"

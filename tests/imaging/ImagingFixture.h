@@ -1,8 +1,8 @@
 #pragma once
 // Random pictures and plain single-threaded versions of the image routines'
 // formulas, written for clarity, which the fast routines must match bit for bit.
+#include "engine/picture/Texture.h"
 #include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The drawing pad on a 32-texel picture: 3.2 units wide at the origin, two
 // screen pixels per texel, texel (16, 16) at the screen's centre.
-#include "lib/imaging/PixAccess.h"
+#include "game/sketch/PixAccess.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/input/PickFixture.h"

@@ -1,5 +1,5 @@
 // The generated pictures: sizes, names, and the features the game relies on.
-#include "content/Art.h"
+#include "content/art/Art.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Drawing only the part of a frame that changed gives the very pixels of drawing it whole.
 #include "content/Content.h"
-#include "engine/backend/FrameDamage.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/backend/render/FrameDamage.h"
 #include "engine/core/World.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
 #include "engine/testing/TestWorld.h"
 #include "tests/flow/FlowFixture.h"
 

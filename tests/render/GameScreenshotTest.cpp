@@ -3,14 +3,14 @@
 // images. A failing test leaves its shots in the temporary folder for review;
 // with BALLAST_UPDATE_SCREENSHOTS=1 the README pictures in docs/screenshots
 // are rewritten too.
-#include "content/Art.h"
 #include "content/Content.h"
-#include "content/ResultBackdrop.h"
+#include "content/art/Art.h"
+#include "content/art/ResultBackdrop.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Random.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture.h"
 #include "engine/render/UI.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/ResultControl.h"

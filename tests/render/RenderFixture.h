@@ -2,9 +2,9 @@
 // A headless backend drawing a small test world, with pixel access.
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/World.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture.h"
 #include "engine/render/UI.h"
 #include "engine/testing/TestWorld.h"
 

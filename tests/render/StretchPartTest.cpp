@@ -1,5 +1,5 @@
 // Part of a stretched picture, worked out on its own, gives the pixels of SDL's whole stretch.
-#include "engine/backend/StretchPart.h"
+#include "engine/backend/render/StretchPart.h"
 
 #include <gtest/gtest.h>
 

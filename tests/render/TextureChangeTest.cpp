@@ -1,7 +1,7 @@
 // What a texture tells a backend about its changes since a version it holds:
 // the union of the rectangles marked since, cut to the picture, or "all" when
 // a whole change came between or the history does not reach back that far.
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 
 #include <gtest/gtest.h>
 

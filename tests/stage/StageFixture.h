@@ -2,7 +2,7 @@
 // Small stage worlds for the stage controller's tests: hand-built cell nodes
 // for the board checks, hand-built block templates, and a stage scene with a
 // game manager, camera, UI stand-ins and the line effect and label templates.
-#include "content/Art.h"
+#include "content/art/Art.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"

@@ -1,6 +1,6 @@
 #include "web/icons/IconArt.h"
 
-#include "content/ArtTile.h"
+#include "content/art/ArtTile.h"
 #include "engine/render/Paint.h"
 
 #include <algorithm>

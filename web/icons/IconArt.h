@@ -1,7 +1,7 @@
 #pragma once
 // The program's icon: a few of the game's weighted blocks resting on its board,
 // painted afresh at each size so that small icons stay crisp.
-#include "engine/render/Texture.h"
+#include "engine/picture/Texture.h"
 
 namespace icons {
 

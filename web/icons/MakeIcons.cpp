@@ -1,6 +1,6 @@
 // ballast_icons OUTDIR: the program's icons, for the desktop and the page.
-#include "engine/backend/PngFile.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/picture/PngFile.h"
 #include "web/icons/IcoFile.h"
 #include "web/icons/IconArt.h"
 

@@ -1,0 +1,96 @@
+#include "engine/backend/render/TextCache.h"
+
+#include "engine/backend/render/TextureCache.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace engine::sdl {
+namespace {
+constexpr int kKeepFrames = 120;   // a label not drawn for this long is dropped
+constexpr int kMaxPixelSize = 512; // larger requests are drawn at this size
+
+int OutlineWidth(int pixelSize) {
+    return std::max(1, pixelSize / 14);
+}
+} // namespace
+
+bool TextCache::FontsAvailable(std::string& error) {
+    for (const char* path : {kRegularFont, kBoldFont}) {
+        Font f(TTF_OpenFont(path, 16));
+        if (!f) {
+            error =
+                fmt::format("cannot open the font {}: {} (install fonts-dejavu-core)", path, TTF_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+TTF_Font* TextCache::FontFor(int pixelSize, bool bold, int outline) {
+    auto& font = fonts_[{pixelSize, bold, outline}];
+    if (!font) {
+        font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
+        if (font && outline > 0) TTF_SetFontOutline(font.get(), outline);
+        if (font) TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
+    }
+    return font.get();
+}
+
+SDL_Surface* TextCache::Rasterise(const std::string& text, const TextStyle& style) {
+    const bool multiLine = text.find('\n') != std::string::npos;
+    auto render = [&](TTF_Font* font, SDL_Color c) -> SDL_Surface* {
+        if (!font) return nullptr;
+        return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
+                         : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    };
+    const SDL_Color fill{ChannelByte(style.color.r), ChannelByte(style.color.g), ChannelByte(style.color.b),
+                         255};
+    Surface body(render(FontFor(style.pixelSize, style.bold, 0), fill));
+    if (!body || !style.outline) return body.release();
+    // A dark rim drawn with the outlined font, the text itself centred on it.
+    const int o = OutlineWidth(style.pixelSize);
+    Surface rim(render(FontFor(style.pixelSize, style.bold, o), SDL_Color{20, 24, 40, 255}));
+    if (!rim) return body.release();
+    SDL_SetSurfaceBlendMode(body.get(), SDL_BLENDMODE_BLEND);
+    SDL_Rect at{o, o, body->w, body->h};
+    SDL_BlitSurface(body.get(), nullptr, rim.get(), &at);
+    return rim.release();
+}
+
+const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle& style) {
+    if (text.empty() || style.pixelSize < 1) return nullptr;
+    TextStyle s = style;
+    s.pixelSize = std::min(s.pixelSize, kMaxPixelSize);
+    const std::uint32_t rgb =
+        ChannelByte(s.color.r) | (ChannelByte(s.color.g) << 8) | (ChannelByte(s.color.b) << 16);
+    Key key{text, s.pixelSize, s.bold, s.outline, rgb};
+    auto it = labels_.find(key);
+    if (it == labels_.end()) {
+        Label label;
+        Surface surface(Rasterise(text, s));
+        if (surface) {
+            label.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+            TagTexture(label.texture.get());
+            label.width = surface->w;
+            label.height = surface->h;
+        }
+        if (!label.texture)
+            Log::Warning(
+                fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize, TTF_GetError()));
+        else
+            SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
+        it = labels_.emplace(std::move(key), std::move(label)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = labels_.begin(); it != labels_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? labels_.erase(it) : std::next(it);
+}
+
+} // namespace engine::sdl
