@@ -127,6 +127,25 @@ TEST_F(SeedSweep, TheFoldersAreMadeWhenMissing) {
         EXPECT_TRUE(fs::is_regular_file(made)) << made;
 }
 
+TEST_F(SeedSweep, AStopSignalEndsThePlayingRunsWithTheirFilesAndBeginsNoFurtherSeed) {
+    const fs::path dumps = dir_ / "dumps";
+    const RunResult r = RunUntilSignal(
+        "--headless --seeds 1-100000 --jobs 3 --frames 1000000000 --dump-state '" + dumps.string() + "'",
+        SIGTERM);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.stderrText;
+    std::istringstream lines(r.stderrText);
+    std::string line;
+    for (const char* seed : {"1", "2", "3"}) {
+        ASSERT_TRUE(std::getline(lines, line)) << r.stderrText;
+        EXPECT_EQ(line.rfind(std::string("ballast: seed ") + seed + ": SIGTERM: stopped after frame ", 0), 0u)
+            << line;
+        EXPECT_TRUE(fs::is_regular_file(dumps / (std::string("seed-") + seed + ".json"))) << seed;
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "ballast: SIGTERM: 99997 of 100000 seeds not played");
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
 TEST(SeedSweepCommandLine, RefusalsAreOneLineWithExitCode2) {
     const fs::path file = fs::temp_directory_path() / ("ballast-sweep-file-" + std::to_string(getpid()));
     std::ofstream(file) << "x";
