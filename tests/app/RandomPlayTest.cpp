@@ -348,8 +348,7 @@ PlayReport Play(std::uint64_t seed, int frames) {
         const std::string scene = tw.world.activeSceneName();
 
         if (const std::string e = errors.Unexpected(); !e.empty()) {
-            report.fault =
-                "frame " + std::to_string(frame) + " in " + scene + ": unexpected error line: " + e;
+            report.fault = fmt::format("frame {} in {}: unexpected error line: {}", frame, scene, e);
             return report;
         }
 
@@ -372,8 +371,8 @@ PlayReport Play(std::uint64_t seed, int frames) {
         }
         StageControl& s = *stage;
         if (const std::string fault = BoardFault(s); !fault.empty()) {
-            report.fault = "frame " + std::to_string(frame) + ", stage " + std::to_string(StageNumber()) +
-                           ": " + fault + BlockStates(s);
+            report.fault =
+                fmt::format("frame {}, stage {}: {}{}", frame, StageNumber(), fault, BlockStates(s));
             return report;
         }
 
