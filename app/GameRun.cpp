@@ -321,8 +321,10 @@ int GameRun::Start() {
     m.window = m.host == RunHost::Page || !m.options.headless;
     if (m.host == RunHost::Desktop) {
         if (!CheckOutputs(m.options, m.err)) return kExitRefused;
-        m.stopSignals.emplace();
-        StopSignals::SetLoading(true); // a stop now ends the program: there is nothing to finish
+        if (m.hooks.ownStopSignals) {
+            m.stopSignals.emplace();
+            StopSignals::SetLoading(true); // a stop now ends the program: there is nothing to finish
+        }
     }
     m.Configure();
     int code = m.Load();
@@ -333,7 +335,7 @@ int GameRun::Start() {
         m.artWorker = std::jthread([](std::stop_token stop) { content::DrawAllArt(stop); });
     if (code < 0) code = m.OpenBackend();
     if (m.host == RunHost::Desktop) {
-        StopSignals::SetLoading(false);
+        if (m.hooks.ownStopSignals) StopSignals::SetLoading(false);
         if (const int signal = StopSignals::Received(); signal != 0 && code < 0)
             code = m.Refuse(128 + signal,
                             fmt::format("{}: stopped before the first frame", StopSignals::Name(signal)));

@@ -35,6 +35,8 @@ struct RunHooks {
     std::function<std::string()> prepareAudio;
     // Scenes in place of the game's own (tests); empty: the game's content, checked first.
     std::vector<content::SceneEntry> scenes;
+    // False: the caller holds the stop signals for several runs at once (a seed sweep).
+    bool ownStopSignals = true;
 };
 
 class GameRun {

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <limits>
@@ -110,6 +111,52 @@ CLI::Option* AddSize(CLI::App& cli, const std::string& name, int& width, int& he
         }));
 }
 
+// --seeds A-B [--jobs N]: the range and the runs at once, and what a sweep cannot take.
+void AddSeedSweep(CLI::App& cli, Options& o) {
+    cli.add_option_function<std::string>(
+           "--seeds",
+           [&o](const std::string& text) {
+               std::string why;
+               o.seeds = engine::ParseSeedRange(text, why);
+           },
+           "play every seed from A to B, each in its own headless run, several at once; --dump-state DIR "
+           "and --screenshot DIR then name folders, for seed-N.json and seed-N.png")
+        ->type_name("A-B")
+        ->check(Check([](const std::string& text) {
+            std::string why;
+            return engine::ParseSeedRange(text, why) ? std::string() : why;
+        }));
+    AddWhole(cli, "--jobs", o.jobs, 1u, kMaxJobs, "N",
+             "runs at once with --seeds (default: one per processor)");
+}
+
+std::string FolderRefusal(const std::string& option, const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+        return option + ": " + Quoted(dir) + " is a file, not a folder for the runs of --seeds";
+    return {};
+}
+
+std::string SweepRefusal(const Options& o) {
+    if (!o.seeds) return o.jobs ? "--jobs: only with --seeds" : "";
+    if (!o.headless) return "--seeds: only headless runs play a range of seeds (add --headless)";
+    if (o.seed) return "--seeds and --seed: give one of them";
+    if (o.dumpPath.empty()) return "--seeds: --dump-state DIR names the folder for the seeds' dumps";
+    if (o.dumpPath == "-") return "--dump-state: with --seeds it names a folder, not - (the standard output)";
+    if (std::string why = FolderRefusal("--dump-state", o.dumpPath); !why.empty()) return why;
+    return o.screenshotPath.empty() ? "" : FolderRefusal("--screenshot", o.screenshotPath);
+}
+
+// --screenshot names a picture, or with --seeds the folder of the seeds' pictures.
+Refusal ScreenshotName(const CLI::App& cli) {
+    return [&cli](const std::string& value) -> std::string {
+        if (cli.count("--seeds") == 0) return PngName(value);
+        if (value == "-" || value.ends_with(".png"))
+            return "with --seeds it names a folder, for seed-N.png, got " + Quoted(value);
+        return {};
+    };
+}
+
 ParseResult Refuse(ParseResult r, const std::string& prefix, const std::string& message) {
     r.exitCode = 2;
     r.message = prefix + engine::QuoteText(message, 400) + "\n";
@@ -189,7 +236,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(AValue(true));
     cli.add_option("--screenshot", o.screenshotPath, "save the last frame as a PNG file")
         ->type_name("FILE.png")
-        ->check(AValue(false, PngName));
+        ->check(AValue(false, ScreenshotName(cli)));
     cli.add_flag("--debug", o.debug,
                  "show the frame rate and the debug menu (F3 in the window toggles them)");
     cli.add_flag("--mute", o.mute, "start with the sound muted (M in the window toggles it)");
@@ -201,6 +248,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         },
         fmt::format("screen size in pixels (headless default {}x{})", engine::kReferenceWidth,
                     engine::kReferenceHeight));
+    AddSeedSweep(cli, o);
     ImageJob job;
     const ImageCommands image = AddImageCommands(cli, job);
     try {
@@ -233,6 +281,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                               given->get_name() + " is an option of the game, not of the image tools");
         job.tool = image.scale->parsed() ? ImageJob::Tool::Scale : ImageJob::Tool::Edges;
         r.image = job;
+    } else if (const std::string why = SweepRefusal(o); !why.empty()) {
+        return Refuse(r, "ballast: ", why + " (run 'ballast --help' for the options)");
     }
     return r;
 }

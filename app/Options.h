@@ -1,5 +1,7 @@
 #pragma once
 // The `ballast` command line: a run of the game, or `ballast image ...`.
+#include "engine/core/SeedRange.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,13 @@ struct Options {
     int screenWidth = 0, screenHeight = 0; // 0: the reference size (headless) or fit the desktop
     bool debug = false; // show the developer's overlay (frame rate, log window, debug menu)
     bool mute = false;  // start with the sound effects muted
+    // --seeds A-B: one headless run per seed; dumpPath and screenshotPath then name folders.
+    std::optional<engine::SeedRange> seeds;
+    std::optional<unsigned> jobs; // runs at once with --seeds; none: one per processor
 };
+
+// The most runs --jobs lets play at once.
+inline constexpr unsigned kMaxJobs = 1024;
 
 // `ballast image edges IN OUT` or `ballast image scale point|bilinear WxH IN OUT`.
 struct ImageJob {

@@ -1,5 +1,6 @@
 #include "engine/backend/SdlAudio.h"
 
+#include "engine/backend/SdlLibraries.h"
 #include "engine/core/Log.h"
 #include "engine/sound/Synth.h"
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <fmt/format.h>
+#include <string>
 #include <system_error>
 #include <vector>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -57,8 +59,8 @@ struct QuietAlsa {};
 } // namespace
 
 struct SdlAudio::Impl {
+    sdl::LibraryHold libs; // the audio subsystem, let go after the mixer closes
     bool open = false;
-    bool subsystemUp = false;
     bool chunksMade = false;
     std::array<std::vector<std::int16_t>, Sound::kEffectCount> samples;
     std::array<Mix_Chunk*, Sound::kEffectCount> chunks{};
@@ -68,8 +70,7 @@ struct SdlAudio::Impl {
 
     bool Open() {
         [[maybe_unused]] const QuietAlsa quiet; // empty where there is no ALSA
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
-        subsystemUp = true;
+        if (std::string why; !libs.HoldSubsystems(SDL_INIT_AUDIO, why)) return Fail(why.c_str());
         // No format changes allowed: SDL converts for the device, so the
         // effects can be handed over as they are made.
         if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0)
@@ -126,7 +127,6 @@ struct SdlAudio::Impl {
                 if (c) Mix_FreeChunk(c); // the samples stay ours: QuickLoad does not copy them
             Mix_CloseAudio();
         }
-        if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 

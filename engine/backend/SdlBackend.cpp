@@ -3,6 +3,7 @@
 #include "engine/backend/PointerInput.h"
 #include "engine/backend/RendererChoice.h"
 #include "engine/backend/ScreenMapping.h"
+#include "engine/backend/SdlLibraries.h"
 #include "engine/backend/render/SceneRenderer.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
@@ -28,16 +29,6 @@ constexpr glm::ivec2 kReference{kReferenceWidth, kReferenceHeight};
 bool IsInvisibleDriver(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
-
-// Keeps SDL and SDL_ttf initialised for as long as a backend lives.
-struct Libraries {
-    Uint32 subsystems = 0;
-    bool ttf = false;
-    ~Libraries() {
-        if (ttf) TTF_Quit();
-        if (subsystems) SDL_QuitSubSystem(subsystems);
-    }
-};
 
 Key KeyOf(SDL_Keycode sym) {
     switch (sym) {
@@ -65,7 +56,7 @@ MouseButton ButtonOf(Uint8 b) {
 struct SdlBackend::Impl {
     BackendOptions options;
     std::string error;
-    Libraries libs;
+    sdl::LibraryHold libs; // first: let go of after everything made with it
     sdl::Window window;
     sdl::Surface surface; // headless drawing surface
     sdl::Renderer renderer;
@@ -111,9 +102,7 @@ bool SdlBackend::Impl::Open() {
     if (options.width < 0 || options.height < 0 || options.width > 16384 || options.height > 16384)
         return Fail(fmt::format("screen size {}x{} is out of range (1 to 16384 pixels a side)", options.width,
                                 options.height));
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse never makes touches
-    if (TTF_Init() != 0) return Fail(fmt::format("cannot start SDL_ttf: {}", TTF_GetError()));
-    libs.ttf = true;
+    if (std::string why; !libs.HoldText(why)) return Fail(fmt::format("cannot start SDL_ttf: {}", why));
     if (std::string why; !sdl::TextCache::FontsAvailable(why)) return Fail(why);
     if (!(options.headless ? OpenHeadless() : OpenWindow())) return false;
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
@@ -153,9 +142,8 @@ bool SdlBackend::Impl::OpenWindow() {
     if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
         return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
                     "use --headless to run without one");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
-    libs.subsystems = SDL_INIT_VIDEO;
+    if (std::string why; !libs.HoldSubsystems(SDL_INIT_VIDEO, why))
+        return Fail(fmt::format("cannot open a window: {}", why));
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
         return Fail(

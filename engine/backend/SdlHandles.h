@@ -1,5 +1,7 @@
 #pragma once
 // Owning handles for SDL objects (internal to the backend).
+#include "engine/backend/SdlLibraries.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -12,7 +14,7 @@ struct Deleter {
     void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
     void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
     void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
-    void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+    void operator()(TTF_Font* p) const { CloseFont(p); }
 };
 
 using Window = std::unique_ptr<SDL_Window, Deleter>;

@@ -8,6 +8,7 @@
 #include "content/StageData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SeedRange.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
 #include "game/flow/GameManager.h"
@@ -18,20 +19,23 @@
 
 #include <array>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-// BALLAST_RANDOM_PLAY=FRAMES[:SEED] runs a longer soak on demand, for example
-// BALLAST_RANDOM_PLAY=1000000:7; CI plays the default.
+// BALLAST_RANDOM_PLAY=FRAMES[:SEEDS] runs a longer soak on demand, for example
+// BALLAST_RANDOM_PLAY=1000000:7 or 100000:1-64 (each seed a world of its own,
+// several at once); CI plays the default.
 struct PlayLength {
     int frames = 100000;
-    std::uint64_t seed = 20261222;
+    engine::SeedRange seeds{20261222, 20261225};
 };
 
 PlayLength FromEnvironment() {
@@ -41,9 +45,18 @@ PlayLength FromEnvironment() {
     const std::string text = setting;
     const std::size_t colon = text.find(':');
     p.frames = std::stoi(text.substr(0, colon));
-    if (colon != std::string::npos) p.seed = std::stoull(text.substr(colon + 1));
+    if (colon == std::string::npos) return p;
+    const std::string seeds = text.substr(colon + 1);
+    std::string why;
+    if (seeds.find('-') == std::string::npos)
+        p.seeds.first = p.seeds.last = std::stoull(seeds);
+    else if (const std::optional<engine::SeedRange> range = engine::ParseSeedRange(seeds, why))
+        p.seeds = *range;
+    else
+        throw std::invalid_argument("BALLAST_RANDOM_PLAY: " + why);
     return p;
 }
+constexpr unsigned kJobs = 4; // worlds played at once
 constexpr std::uint32_t kPlayerSeed = 4242;
 
 // Error lines the game writes in normal play: a further finger lifted while a
@@ -314,29 +327,32 @@ std::int32_t StageNumber() {
     return gm ? ParamInt(gm->GlobalParamTable(GameManager::STAGE_NUMBER)) : -1;
 }
 
-} // namespace
+// What one seed's play met; `fault` is the first thing found wrong, empty when none.
+struct PlayReport {
+    std::string fault;
+    std::set<std::int32_t> stagesReached;
+    int stagesStarted = 0, stagesEnded = 0, timeUps = 0;
+};
 
-TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
-    const PlayLength length = FromEnvironment();
-    const int frames = length.frames;
-    RecordProperty("seed", std::to_string(length.seed));
-    engine::testing::TestWorld tw(length.seed);
+PlayReport Play(std::uint64_t seed, int frames) {
+    PlayReport report;
+    engine::testing::TestWorld tw(seed);
     content::RegisterScenes(tw.world);
     tw.world.LoadSceneAsync("Title");
     RandomPlayer player(tw);
     ErrorWatch errors;
 
     engine::Ref<StageControl> stage;
-    std::set<std::int32_t> stagesReached;
-    int stagesStarted = 0, stagesEnded = 0, timeUps = 0;
     bool endCounted = false, timeUpCounted = false;
 
     for (int frame = 1; frame <= frames; ++frame) {
         tw.Frame();
         const std::string scene = tw.world.activeSceneName();
 
-        if (const std::string e = errors.Unexpected(); !e.empty())
-            FAIL() << "frame " << frame << " in " << scene << ": unexpected error line: " << e;
+        if (const std::string e = errors.Unexpected(); !e.empty()) {
+            report.fault = fmt::format("frame {} in {}: unexpected error line: {}", frame, scene, e);
+            return report;
+        }
 
         if (scene == "Title") {
             if (player.Chance(0.05)) tw.world.Send("Title", "OnClickScreen");
@@ -356,13 +372,16 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
             endCounted = timeUpCounted = false;
         }
         StageControl& s = *stage;
-        if (const std::string fault = BoardFault(s); !fault.empty())
-            FAIL() << "frame " << frame << ", stage " << StageNumber() << ": " << fault << BlockStates(s);
+        if (const std::string fault = BoardFault(s); !fault.empty()) {
+            report.fault =
+                fmt::format("frame {}, stage {}: {}{}", frame, StageNumber(), fault, BlockStates(s));
+            return report;
+        }
 
         if (s.m_ActiveStartMessage && !s.m_Init) {
             if (player.Chance(0.1)) {
-                stagesReached.insert(StageNumber());
-                ++stagesStarted;
+                report.stagesReached.insert(StageNumber());
+                ++report.stagesStarted;
                 player.NewStage();
                 tw.world.Send("StageControl", "TouchStartPanel");
             }
@@ -370,12 +389,12 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
         }
         if (s.m_AllEndFlag && !endCounted) {
             endCounted = true;
-            ++stagesEnded;
+            ++report.stagesEnded;
         }
         if (s.m_TimeUpFlag) {
             if (!timeUpCounted) {
                 timeUpCounted = true;
-                ++timeUps;
+                ++report.timeUps;
             }
             const engine::GameObjectRef buttons = s.m_TimeUpButton;
             if (buttons && buttons->activeSelf() && player.Chance(0.05))
@@ -383,13 +402,31 @@ TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
         }
         player.Act(s);
     }
+    return report;
+}
 
-    std::cout << "[ RandomPlay ] " << frames << " frames, seed " << length.seed << ": " << stagesStarted
-              << " stages started (" << stagesReached.size() << " different), " << stagesEnded
-              << " ended with every block at rest, " << timeUps << " timed up\n";
+} // namespace
+
+TEST(RandomPlay, HundredThousandFramesOfRandomTouchesKeepTheBoardConsistent) {
+    const PlayLength length = FromEnvironment();
+    RecordProperty("seeds", fmt::format("{}-{}", length.seeds.first, length.seeds.last));
+    const std::vector<PlayReport> reports = engine::ForEachSeed(
+        length.seeds, kJobs, [&length](std::uint64_t seed) { return Play(seed, length.frames); });
+    int stagesStarted = 0, stagesEnded = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const PlayReport& r = reports[i];
+        const std::uint64_t seed = length.seeds.first + i;
+        EXPECT_EQ(r.fault, "") << "seed " << seed;
+        std::cout << "[ RandomPlay ] " << length.frames << " frames, seed " << seed << ": " << r.stagesStarted
+                  << " stages started (" << r.stagesReached.size() << " different), " << r.stagesEnded
+                  << " ended with every block at rest, " << r.timeUps << " timed up\n";
+        EXPECT_GT(r.stagesEnded, 0) << "the random player lets stages end, seed " << seed;
+        EXPECT_GT(r.timeUps, 0) << "the time-up buttons were used, seed " << seed;
+        EXPECT_EQ(r.stagesReached.size(), content::LoadedStages().size())
+            << "every stage was played, seed " << seed;
+        stagesStarted += r.stagesStarted;
+        stagesEnded += r.stagesEnded;
+    }
     RecordProperty("stagesStarted", stagesStarted);
     RecordProperty("stagesEnded", stagesEnded);
-    EXPECT_GT(stagesEnded, 0) << "the random player lets stages end";
-    EXPECT_GT(timeUps, 0) << "the time-up buttons were used";
-    EXPECT_EQ(stagesReached.size(), content::LoadedStages().size()) << "every stage was played";
 }

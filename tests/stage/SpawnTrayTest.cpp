@@ -7,7 +7,7 @@
 #include "content/Content.h"
 #include "content/StageData.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/SeedRange.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/TestWorld.h"
 #include "game/stage/StageControl.h"
@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kSeeds = 200;
+constexpr unsigned kJobs = 4; // worlds stepped at once
 
 struct Square {
     glm::vec2 center{0, 0};
@@ -64,17 +65,28 @@ float CoveredShare(const Square& cell, const std::vector<Square>& above) {
     return float(covered) / (kSamples * kSamples);
 }
 
+// One seed's tray, read once the start panel shows.
+struct SeedTray {
+    bool started = false; // the start panel showed
+    int cells = 0, hidden = 0;
+    bool halfHidden = false; // some block has more than half its cells hidden
+    double mostHidden = 0;   // the largest share of one block's picture covered
+    int outsideTray = 0;
+};
+
 struct TrayReading {
+    int started = 0;            // seeds whose stage showed its start panel
     double hiddenShare = 0;     // mean over seeds: waiting cells more than half covered / all cells
     double halfHiddenSeeds = 0; // share of seeds in which some block has more than half its cells hidden
     double mostHidden = 0;      // the largest share of one block's picture covered, over all seeds
     int outsideTray = 0;        // cell pictures found outside the tray, over all seeds
 };
 
-// The shipped stage scene, playing `stage` whatever the stage number.
+// The shipped stage scene, playing `stage` whatever the stage number, in a world of its own
+// started with `seed`.
 class TrayWorld {
   public:
-    explicit TrayWorld(GameDatas stage) {
+    TrayWorld(const GameDatas& stage, std::uint64_t seed) : tw(seed) {
         content::RegisterScenes(tw.world);
         tw.world.RegisterScene("Measured", [stage](engine::World& w) {
             content::BuildStage02Scene(w);
@@ -84,25 +96,26 @@ class TrayWorld {
         });
     }
 
-    // Starts the stage with `seed` and reads the tray once the start panel shows.
-    void Spawn(std::uint64_t seed, TrayReading& reading) {
-        engine::Random::InitState(seed);
+    // Starts the stage and reads the tray once the start panel shows.
+    SeedTray Spawn() {
         tw.world.LoadSceneAsync("Measured");
         StageControl* stage = nullptr;
         for (int i = 0; i < 20 && !(stage && stage->m_ActiveStartMessage); ++i) {
             tw.Frame();
             stage = tw.world.FindObjectOfType<StageControl>();
         }
-        ASSERT_TRUE(stage && stage->m_ActiveStartMessage);
+        if (!(stage && stage->m_ActiveStartMessage)) return {};
         tw.Frame(2); // the small size is applied by the blocks' own frame step
-        Read(*stage, reading);
+        return Read(*stage);
     }
 
   private:
-    void Read(StageControl& stage, TrayReading& reading) {
-        const engine::GameObjectRef tray = engine::Find("SpawnArea");
-        const glm::vec2 trayCenter(tray->transform().position());
-        const glm::vec2 trayHalf = tray->GetComponent<engine::SpriteRenderer>()->drawSize * 0.5f;
+    static SeedTray Read(StageControl& stage) {
+        SeedTray tray;
+        tray.started = true;
+        const engine::GameObjectRef spawnArea = engine::Find("SpawnArea");
+        const glm::vec2 trayCenter(spawnArea->transform().position());
+        const glm::vec2 trayHalf = spawnArea->GetComponent<engine::SpriteRenderer>()->drawSize * 0.5f;
         // Blocks in drawing order, lowest first.
         std::vector<blockbase*> blocks;
         for (const auto& record : stage.m_BornObjects)
@@ -112,8 +125,6 @@ class TrayWorld {
         std::vector<std::vector<Square>> drawn;
         for (blockbase* b : blocks)
             drawn.push_back(DrawnCells(*b));
-        int cells = 0, hidden = 0;
-        bool halfHidden = false;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             std::vector<Square> above;
             for (std::size_t j = i + 1; j < drawn.size(); ++j)
@@ -125,26 +136,30 @@ class TrayWorld {
                 blockHidden += covered > 0.5f;
                 blockCovered += covered / double(drawn[i].size());
                 const glm::vec2 far = glm::abs(cell.center - trayCenter) + glm::vec2(cell.size / 2);
-                reading.outsideTray += far.x > trayHalf.x || far.y > trayHalf.y;
+                tray.outsideTray += far.x > trayHalf.x || far.y > trayHalf.y;
             }
-            cells += int(drawn[i].size());
-            hidden += blockHidden;
-            halfHidden = halfHidden || 2 * blockHidden > int(drawn[i].size());
-            reading.mostHidden = std::max(reading.mostHidden, blockCovered);
+            tray.cells += int(drawn[i].size());
+            tray.hidden += blockHidden;
+            tray.halfHidden = tray.halfHidden || 2 * blockHidden > int(drawn[i].size());
+            tray.mostHidden = std::max(tray.mostHidden, blockCovered);
         }
-        reading.hiddenShare += cells ? double(hidden) / cells / kSeeds : 0;
-        reading.halfHiddenSeeds += halfHidden ? 1.0 / kSeeds : 0;
+        return tray;
     }
 
     engine::testing::TestWorld tw;
 };
 
+// Seeds 1..kSeeds, each in a fresh world, several at once; summed in seed order.
 TrayReading MeasureTray(const GameDatas& stage) {
-    TrayWorld world(stage);
+    const std::vector<SeedTray> trays = engine::ForEachSeed(
+        1, kSeeds, kJobs, [&stage](std::uint64_t seed) { return TrayWorld(stage, seed).Spawn(); });
     TrayReading reading;
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        world.Spawn(std::uint64_t(seed), reading);
-        if (::testing::Test::HasFatalFailure()) break;
+    for (const SeedTray& t : trays) {
+        reading.started += t.started;
+        reading.hiddenShare += t.cells ? double(t.hidden) / t.cells / kSeeds : 0;
+        reading.halfHiddenSeeds += t.halfHidden ? 1.0 / kSeeds : 0;
+        reading.mostHidden = std::max(reading.mostHidden, t.mostHidden);
+        reading.outsideTray += t.outsideTray;
     }
     return reading;
 }
@@ -175,7 +190,7 @@ TEST(SpawnTray, EveryShippedStageStartsWithItsWaitingBlocksReadable) {
     ASSERT_GE(stages.size(), 10u);
     for (const GameDatas& stage : stages) {
         const TrayReading r = MeasureTray(stage);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(r.started, kSeeds) << stage.name << ": the start panel never showed";
         EXPECT_TRUE(Readable(r)) << stage.name;
         // Spawn points are random whole units, each the best of several draws:
         // no block is ever (nearly) wholly hidden, and even the fullest stage
@@ -198,7 +213,9 @@ TEST(SpawnTray, AStageOfManyLargeBlocksIsReportedUnreadable) {
     heap.m_Stage_Minute = 1;
     for (int i = 0; i < 15; ++i)
         heap.m_Block.push_back(content::BlockTemplate(*files.FindBlock("rect_1")));
-    EXPECT_FALSE(Readable(MeasureTray(heap)));
+    const TrayReading r = MeasureTray(heap);
+    ASSERT_EQ(r.started, kSeeds);
+    EXPECT_FALSE(Readable(r));
 }
 
 TEST(SpawnTray, NoBlockReachesTheBoardFromTheSpawnAreaAtAnyQuarterTurn) {

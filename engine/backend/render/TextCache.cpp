@@ -18,7 +18,7 @@ int OutlineWidth(int pixelSize) {
 
 bool TextCache::FontsAvailable(std::string& error) {
     for (const char* path : {kRegularFont, kBoldFont}) {
-        Font f(TTF_OpenFont(path, 16));
+        Font f(OpenFont(path, 16));
         if (!f) {
             error =
                 fmt::format("cannot open the font {}: {} (install fonts-dejavu-core)", path, TTF_GetError());
@@ -31,7 +31,7 @@ bool TextCache::FontsAvailable(std::string& error) {
 TTF_Font* TextCache::FontFor(int pixelSize, bool bold, int outline) {
     auto& font = fonts_[{pixelSize, bold, outline}];
     if (!font) {
-        font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
+        font.reset(OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
         if (font && outline > 0) TTF_SetFontOutline(font.get(), outline);
         if (font) TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
     }
