@@ -8,6 +8,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
+#include "engine/core/TextEscape.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
@@ -136,7 +137,7 @@ std::string DisplaySettings() {
     std::string out;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name))
-            out += fmt::format("{}{} is '{}'", out.empty() ? "" : ", ", name, value);
+            out += fmt::format("{}{} is '{}'", out.empty() ? "" : ", ", name, QuoteText(value, 80));
     return out;
 }
 } // namespace
@@ -149,8 +150,8 @@ bool SdlBackend::Impl::OpenWindow() {
     if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
         return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
                     "use --headless to run without one");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) // SDL's reason may hold the display's name as it is
+        return Fail(fmt::format("cannot open a window: {}", OneLine(SDL_GetError())));
     libs.subsystems = SDL_INIT_VIDEO;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
