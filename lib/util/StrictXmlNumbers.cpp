@@ -57,11 +57,6 @@ template <class T> void ReadReal(XMLInputArchive& ar, T& t, const char* type) {
 
 } // namespace
 
-#define VAROLIB_STRICT_XML_LOAD(T, HOW, NAME)                                                                \
-    template <> void CEREAL_LOAD_FUNCTION_NAME<T, traits::sfinae>(XMLInputArchive & ar, T & t) {             \
-        HOW(ar, t, NAME);                                                                                    \
-    }
-
 template <> void CEREAL_LOAD_FUNCTION_NAME<bool, traits::sfinae>(XMLInputArchive& ar, bool& t) {
     std::string text;
     ar.loadValue(text);
@@ -73,20 +68,50 @@ template <> void CEREAL_LOAD_FUNCTION_NAME<bool, traits::sfinae>(XMLInputArchive
         Refuse(text, "truth value (true or false)");
 }
 
-VAROLIB_STRICT_XML_LOAD(signed char, ReadWhole, "whole number from -128 to 127")
-VAROLIB_STRICT_XML_LOAD(unsigned char, ReadWhole, "whole number from 0 to 255")
-VAROLIB_STRICT_XML_LOAD(short, ReadWhole, "16-bit whole number")
-VAROLIB_STRICT_XML_LOAD(unsigned short, ReadWhole, "16-bit whole number of no sign")
-VAROLIB_STRICT_XML_LOAD(int, ReadWhole, "32-bit whole number")
-VAROLIB_STRICT_XML_LOAD(unsigned int, ReadWhole, "32-bit whole number of no sign")
-VAROLIB_STRICT_XML_LOAD(long, ReadWhole, "64-bit whole number")
-VAROLIB_STRICT_XML_LOAD(unsigned long, ReadWhole, "64-bit whole number of no sign")
-VAROLIB_STRICT_XML_LOAD(long long, ReadWhole, "64-bit whole number")
-VAROLIB_STRICT_XML_LOAD(unsigned long long, ReadWhole, "64-bit whole number of no sign")
-VAROLIB_STRICT_XML_LOAD(float, ReadReal, "number (float)")
-VAROLIB_STRICT_XML_LOAD(double, ReadReal, "number (double)")
-VAROLIB_STRICT_XML_LOAD(long double, ReadReal, "number (long double)")
-
-#undef VAROLIB_STRICT_XML_LOAD
+template <> void CEREAL_LOAD_FUNCTION_NAME<signed char, traits::sfinae>(XMLInputArchive& ar, signed char& t) {
+    ReadWhole(ar, t, "whole number from -128 to 127");
+}
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned char, traits::sfinae>(XMLInputArchive& ar, unsigned char& t) {
+    ReadWhole(ar, t, "whole number from 0 to 255");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<short, traits::sfinae>(XMLInputArchive& ar, short& t) {
+    ReadWhole(ar, t, "16-bit whole number");
+}
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned short, traits::sfinae>(XMLInputArchive& ar, unsigned short& t) {
+    ReadWhole(ar, t, "16-bit whole number of no sign");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<int, traits::sfinae>(XMLInputArchive& ar, int& t) {
+    ReadWhole(ar, t, "32-bit whole number");
+}
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned int, traits::sfinae>(XMLInputArchive& ar, unsigned int& t) {
+    ReadWhole(ar, t, "32-bit whole number of no sign");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<long, traits::sfinae>(XMLInputArchive& ar, long& t) {
+    ReadWhole(ar, t, "64-bit whole number");
+}
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned long, traits::sfinae>(XMLInputArchive& ar, unsigned long& t) {
+    ReadWhole(ar, t, "64-bit whole number of no sign");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<long long, traits::sfinae>(XMLInputArchive& ar, long long& t) {
+    ReadWhole(ar, t, "64-bit whole number");
+}
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned long long, traits::sfinae>(XMLInputArchive& ar,
+                                                                   unsigned long long& t) {
+    ReadWhole(ar, t, "64-bit whole number of no sign");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<float, traits::sfinae>(XMLInputArchive& ar, float& t) {
+    ReadReal(ar, t, "number (float)");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<double, traits::sfinae>(XMLInputArchive& ar, double& t) {
+    ReadReal(ar, t, "number (double)");
+}
+template <> void CEREAL_LOAD_FUNCTION_NAME<long double, traits::sfinae>(XMLInputArchive& ar, long double& t) {
+    ReadReal(ar, t, "number (long double)");
+}
 
 } // namespace cereal

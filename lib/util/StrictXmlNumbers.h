@@ -9,24 +9,25 @@
 
 namespace cereal {
 
-#define VAROLIB_STRICT_XML_LOAD(T)                                                                           \
-    template <> void CEREAL_LOAD_FUNCTION_NAME<T, traits::sfinae>(XMLInputArchive & ar, T & t);
-
-VAROLIB_STRICT_XML_LOAD(bool)
-VAROLIB_STRICT_XML_LOAD(signed char)
-VAROLIB_STRICT_XML_LOAD(unsigned char)
-VAROLIB_STRICT_XML_LOAD(short)
-VAROLIB_STRICT_XML_LOAD(unsigned short)
-VAROLIB_STRICT_XML_LOAD(int)
-VAROLIB_STRICT_XML_LOAD(unsigned int)
-VAROLIB_STRICT_XML_LOAD(long)
-VAROLIB_STRICT_XML_LOAD(unsigned long)
-VAROLIB_STRICT_XML_LOAD(long long)
-VAROLIB_STRICT_XML_LOAD(unsigned long long)
-VAROLIB_STRICT_XML_LOAD(float)
-VAROLIB_STRICT_XML_LOAD(double)
-VAROLIB_STRICT_XML_LOAD(long double)
-
-#undef VAROLIB_STRICT_XML_LOAD
+template <> void CEREAL_LOAD_FUNCTION_NAME<bool, traits::sfinae>(XMLInputArchive& ar, bool& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<signed char, traits::sfinae>(XMLInputArchive& ar, signed char& t);
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned char, traits::sfinae>(XMLInputArchive& ar, unsigned char& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<short, traits::sfinae>(XMLInputArchive& ar, short& t);
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned short, traits::sfinae>(XMLInputArchive& ar, unsigned short& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<int, traits::sfinae>(XMLInputArchive& ar, int& t);
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned int, traits::sfinae>(XMLInputArchive& ar, unsigned int& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<long, traits::sfinae>(XMLInputArchive& ar, long& t);
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned long, traits::sfinae>(XMLInputArchive& ar, unsigned long& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<long long, traits::sfinae>(XMLInputArchive& ar, long long& t);
+template <>
+void CEREAL_LOAD_FUNCTION_NAME<unsigned long long, traits::sfinae>(XMLInputArchive& ar,
+                                                                   unsigned long long& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<float, traits::sfinae>(XMLInputArchive& ar, float& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<double, traits::sfinae>(XMLInputArchive& ar, double& t);
+template <> void CEREAL_LOAD_FUNCTION_NAME<long double, traits::sfinae>(XMLInputArchive& ar, long double& t);
 
 } // namespace cereal

@@ -315,9 +315,9 @@ TEST_F(Serializeman, MalformedDocumentsAreRefused) {
         const char* why;
     };
     const Case cases[] = {
-        {"</object>", "</objext>", "not well-formed XML at byte"},             // a mismatched end tag
-        {"</points>", "</player>", "'</player>' closes '<points>'"},           // closes a sibling
-        {"</cereal>", "", "'<cereal>' is never closed"},                       // the document stops
+        {"</object>", "</objext>", "not well-formed XML at byte"},   // a mismatched end tag
+        {"</points>", "</player>", "'</player>' closes '<points>'"}, // closes a sibling
+        {"</cereal>", "", "'<cereal>' is never closed"},             // the document stops
         {"<points>130</points>", "<points>117578x10</points>", "'117578x10' is not a 32-bit"},
         {"<points>130</points>", "<points>1e3</points>", "'1e3' is not a 32-bit whole number"},
         {"<points>130</points>", "<points>+5</points>", "'+5' is not a 32-bit whole number"},
@@ -337,8 +337,8 @@ TEST_F(Serializeman, MalformedDocumentsAreRefused) {
         ReplaceFirst(xml, c.from, c.to);
         const auto before = std::make_shared<Score>();
         std::shared_ptr<Serializable> retdata = before;
-        EXPECT_FALSE(NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
-                                                 retdata));
+        EXPECT_FALSE(NewSerializeman::MemoryLoad(
+            {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, retdata));
         EXPECT_EQ(retdata, before);
         WriteText(dir / "bad.xml", xml);
         engine::Log::Clear();
@@ -355,7 +355,7 @@ TEST_F(Serializeman, MalformedDocumentsAreRefused) {
         std::string xml = good;
         ReplaceFirst(xml, "<value0>12.5</value0>", std::string("<value0>") + text + "</value0>");
         std::shared_ptr<Serializable> loaded = std::make_shared<Score>();
-        EXPECT_TRUE(NewSerializeman::MemoryLoad({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
-                                                loaded));
+        EXPECT_TRUE(NewSerializeman::MemoryLoad(
+            {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, loaded));
     }
 }
