@@ -5,7 +5,7 @@ const BUILD = '__BALLAST_BUILD__';
 const CACHE = 'ballast-' + BUILD;
 const FILES = [__BALLAST_FILES__];
 // How long a page load waits for the network before the kept page answers.
-const PATIENCE_MS = 2000;
+const PATIENCE_MS = 1500;
 
 async function digestOf(buffer) {
   const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
