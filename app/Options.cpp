@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/OutputCheck.h"
 #include "app/ScreenSize.h"
 #include "app/Version.h"
 #include "engine/core/ReferenceScreen.h"
@@ -11,6 +12,8 @@
 #include <fmt/format.h>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -170,21 +173,34 @@ struct ImageCommands {
     CLI::App* scale = nullptr;
 };
 
+// A file name of an image tool: after "--" it may start with '-'.
+CLI::Validator PictureFile(const std::set<std::string>& afterDashes) {
+    const CLI::Validator plain = AValue(false);
+    return Check([plain, &afterDashes](const std::string& value) -> std::string {
+        if (!value.empty() && afterDashes.contains(value)) return {};
+        std::string copy = value;
+        return plain(copy);
+    });
+}
+
 // The IN.png and OUT.png every image tool ends with.
-void AddPictureFiles(CLI::App& tool, ImageJob& job) {
-    tool.add_option("IN.png", job.in, "the picture to read")->type_name("")->required()->check(AValue(false));
+void AddPictureFiles(CLI::App& tool, ImageJob& job, const std::set<std::string>& afterDashes) {
+    tool.add_option("IN.png", job.in, "the picture to read")
+        ->type_name("")
+        ->required()
+        ->check(PictureFile(afterDashes));
     tool.add_option("OUT.png", job.out, "the picture to write")
         ->type_name("")
         ->required()
-        ->check(AValue(false));
+        ->check(PictureFile(afterDashes));
 }
 
-ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job) {
+ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job, const std::set<std::string>& afterDashes) {
     ImageCommands c;
     c.image = cli.add_subcommand("image", "image tools on PNG files: " + std::string(kImageUsage));
     c.image->require_subcommand(1);
     c.edges = c.image->add_subcommand("edges", "opaque texels become white, transparent ones black");
-    AddPictureFiles(*c.edges, job);
+    AddPictureFiles(*c.edges, job, afterDashes);
     c.scale = c.image->add_subcommand("scale", "the picture resized to W x H");
     c.scale
         ->add_option_function<std::string>(
@@ -207,7 +223,7 @@ ImageCommands AddImageCommands(CLI::App& cli, ImageJob& job) {
         "the size of the new picture in texels")
         ->type_name("")
         ->required();
-    AddPictureFiles(*c.scale, job);
+    AddPictureFiles(*c.scale, job, afterDashes);
     return c;
 }
 
@@ -250,7 +266,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                     engine::kReferenceHeight));
     AddSeedSweep(cli, o);
     ImageJob job;
-    const ImageCommands image = AddImageCommands(cli, job);
+    std::set<std::string> afterDashes; // what follows "--" is a value, whatever it starts with
+    for (int i = 1, dashes = 0; i < argc; ++i)
+        if (dashes)
+            afterDashes.insert(argv[i]);
+        else
+            dashes = std::string_view(argv[i]) == "--";
+    const ImageCommands image = AddImageCommands(cli, job, afterDashes);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -280,10 +302,19 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 return Refuse(r, "ballast image: ",
                               given->get_name() + " is an option of the game, not of the image tools");
         job.tool = image.scale->parsed() ? ImageJob::Tool::Scale : ImageJob::Tool::Edges;
+        if (auto clash = CheckOutputsApart({{"IN.png", job.in}}, {{"OUT.png", job.out}}))
+            return Refuse(r, "ballast image: ", *clash);
         r.image = job;
-    } else if (const std::string why = SweepRefusal(o); !why.empty()) {
-        return Refuse(r, "ballast: ", why + " (run 'ballast --help' for the options)");
+        return r;
     }
+    if (const std::string why = SweepRefusal(o); !why.empty())
+        return Refuse(r, "ballast: ", why + " (run 'ballast --help' for the options)");
+    // A sweep's outputs are folders, which may be one and the same: only the replay is kept apart.
+    const bool sweep = o.seeds.has_value();
+    if (auto clash = CheckOutputsApart({{"--replay", o.replayPath}},
+                                       {{"--dump-state", o.dumpPath == "-" ? "" : o.dumpPath},
+                                        {"--screenshot", sweep ? std::string() : o.screenshotPath}}))
+        return Refuse(r, "ballast: ", *clash);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReferenceScreen.h"
+#include "engine/core/TextEscape.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchManager.h"
 #include "engine/picture/PngEncode.h"
@@ -129,7 +130,7 @@ std::string DisplaySettings() {
     std::string out;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name))
-            out += fmt::format("{}{} is '{}'", out.empty() ? "" : ", ", name, value);
+            out += fmt::format("{}{} is '{}'", out.empty() ? "" : ", ", name, QuoteText(value, 80));
     return out;
 }
 } // namespace
@@ -142,8 +143,9 @@ bool SdlBackend::Impl::OpenWindow() {
     if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
         return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
                     "use --headless to run without one");
+    // SDL's reason may hold the display's name as it is.
     if (std::string why; !libs.HoldSubsystems(SDL_INIT_VIDEO, why))
-        return Fail(fmt::format("cannot open a window: {}", why));
+        return Fail(fmt::format("cannot open a window: {}", OneLine(why)));
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
         return Fail(

@@ -2,14 +2,20 @@
 
 #include "engine/core/TextEscape.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +45,55 @@ std::string FolderOf(const std::string& target) {
 
 // The same few bytes whatever the target is called, so that a name the
 // folder takes is never pushed past its length limit by the temporary one.
+// It carries the writer's process id: a temporary whose writer is gone (a
+// kill between naming and renaming) is found and removed by a later write.
+constexpr std::string_view kTempStart = ".tmp";
 std::string ShortTempName() {
     static thread_local std::mt19937 rng{std::random_device{}()};
-    return fmt::format(".tmp{:08x}", rng());
+    return fmt::format("{}{:x}-{:08x}", kTempStart, unsigned(getpid()), rng());
+}
+
+// The process id in a temporary name of this form, or 0.
+pid_t WriterOf(std::string_view name) {
+    if (!name.starts_with(kTempStart)) return 0;
+    name.remove_prefix(kTempStart.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 8) return 0;
+    unsigned pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid, 16);
+    if (ec != std::errc() || end != name.data() + dash || pid == 0) return 0;
+    for (const char c : name.substr(dash + 1))
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
+    return pid_t(pid);
+}
+
+// Removes the temporaries that writers which no longer run left in the
+// folder. Once per folder and process: a folder of many files is read once.
+void SweepDeadTemporaries(int folderFd) {
+    struct stat folder {};
+    if (fstat(folderFd, &folder) != 0) return;
+    static std::mutex lock;
+    static std::set<std::pair<dev_t, ino_t>> swept;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!swept.insert({folder.st_dev, folder.st_ino}).second) return;
+    }
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        if (writer == 0 || writer == getpid()) continue;
+        if (kill(writer, 0) == 0 || errno != ESRCH) continue; // still running (or not ours to ask)
+        struct stat st {};
+        if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 struct Refusal {
@@ -141,11 +193,14 @@ bool AtomicFile::Open(const std::string& target, std::string& error, IfExists if
     name_ = fs::path(target).filename().string();
     folderFd_ = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) return Fail(Failure::Folder, Reason(), error);
-    // A replaced file keeps its permissions; a new one gets what a plain open
-    // would give it (the kernel applies the umask to 0666).
+    SweepDeadTemporaries(folderFd_);
+    // A replaced file keeps its read, write and run permissions, never a
+    // set-user, set-group or sticky bit (the new bytes are not what was
+    // trusted with them); a new one gets what a plain open would give it (the
+    // kernel applies the umask to 0666).
     struct stat st {};
     const bool replacing = fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    const mode_t mode = replacing ? (st.st_mode & 07777) : 0666;
+    const mode_t mode = replacing ? (st.st_mode & 0777) : 0666;
 #ifdef BALLAST_UNNAMED_FILES
     // Named later through /proc; without it only privileged processes could name it.
     if (access("/proc/self/fd", F_OK) == 0) {

@@ -12,9 +12,9 @@
 // The archives are included here so that registering a type makes it known
 // to both the XML files and the binary clone.
 #include "lib/util/SharedPointerCheck.h"
+#include "lib/util/StrictXmlNumbers.h"
 
 #include <cereal/archives/binary.hpp>
-#include <cereal/archives/xml.hpp>
 #include <cereal/types/polymorphic.hpp>
 
 namespace VaroLib {

@@ -5,7 +5,8 @@
 // one that refers to an object from inside its own members makes a cycle of
 // shared pointers that is never freed. While a SharedTypeLedger is open, every
 // back reference is checked for both, and either fails the load.
-#include <cereal/archives/xml.hpp>
+#include "lib/util/StrictXmlNumbers.h"
+
 #include <cereal/types/memory.hpp>
 
 #include <cstdint>

@@ -1,9 +1,16 @@
 #include "lib/util/XmlShape.h"
 
 #include <fmt/format.h>
+#include <vector>
 
 namespace VaroLib {
 namespace {
+
+// A name from the document, short enough for a message (names are ASCII or UTF-8: no escapes needed
+// beyond the cut).
+std::string Cut(std::string_view name) {
+    return name.size() <= 40 ? std::string(name) : std::string(name.substr(0, 40)) + "...";
+}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -28,6 +35,7 @@ class Walker {
             }
             if (auto why = Markup()) return why;
         }
+        if (!open_.empty()) return Fail(fmt::format("'<{}>' is never closed", Cut(open_.back())));
         return std::nullopt;
     }
 
@@ -67,23 +75,31 @@ class Walker {
     }
 
     std::optional<std::string> EndTag() {
+        const std::size_t start = at_;
         at_ += 2;
+        const std::size_t name = at_;
         if (!SkipName()) return Fail("closing tag without a name");
+        const std::string_view closing = doc_.substr(name, at_ - name);
         SkipSpace();
         if (at_ >= doc_.size() || doc_[at_] != '>') return Fail("closing tag without its '>'");
+        if (open_.empty()) return at_ = start, Fail("closing tag without an opening one");
+        if (closing != open_.back()) {
+            at_ = start;
+            return Fail(fmt::format("'</{}>' closes '<{}>'", Cut(closing), Cut(open_.back())));
+        }
         ++at_;
-        if (depth_ == 0) return Fail("closing tag without an opening one");
-        --depth_;
+        open_.pop_back();
         return std::nullopt;
     }
 
     std::optional<std::string> StartTag() {
         const std::size_t start = at_++;
         if (!SkipName()) return Fail("'<' that starts no element");
-        if (++depth_ > maxDepth_) {
+        if (open_.size() + 1 > maxDepth_) {
             at_ = start;
             return Fail(fmt::format("elements nested deeper than {} levels", maxDepth_));
         }
+        open_.push_back(doc_.substr(start + 1, at_ - start - 1));
         while (true) {
             const std::size_t before = at_;
             SkipSpace();
@@ -97,7 +113,7 @@ class Walker {
                 ++at_;
                 if (at_ >= doc_.size() || doc_[at_] != '>') return Fail("'/' in a tag not followed by '>'");
                 ++at_;
-                --depth_;
+                open_.pop_back();
                 return std::nullopt;
             }
             if (at_ == before) return Fail("attribute not separated by a space");
@@ -123,7 +139,7 @@ class Walker {
     std::string_view doc_;
     std::size_t maxDepth_;
     std::size_t at_ = 0;
-    std::size_t depth_ = 0;
+    std::vector<std::string_view> open_; // names of the elements not closed yet, innermost last
 };
 
 } // namespace

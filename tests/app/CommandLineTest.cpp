@@ -104,3 +104,42 @@ TEST(CommandLine, TheImageToolsAreCommandsOfTheirOwn) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.message, "ballast image: --headless is an option of the game, not of the image tools\n");
 }
+
+TEST(CommandLine, DoubleDashEndsTheOptionsOfTheImageTools) {
+    auto r = Parse({"image", "edges", "--", "-x.png", "-o.png"});
+    ASSERT_EQ(r.exitCode, -1) << r.message;
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->in, "-x.png");
+    EXPECT_EQ(r.image->out, "-o.png");
+    // Before it, a name that starts with '-' is still taken for a lost option.
+    EXPECT_EQ(Parse({"image", "edges", "-x.png", "o.png"}).exitCode, 2);
+}
+
+TEST(CommandLine, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string message;
+    };
+    // --replay must name a file that exists: this source file does.
+    const char* self = __FILE__;
+    const std::string dotted = std::string(self).insert(std::string(self).rfind('/'), "/.");
+    const Case cases[] = {
+        {{"--replay", self, "--dump-state", self},
+         "ballast: --dump-state '" + std::string(self) + "' is the file given to --replay"},
+        {{"--replay", self, "--dump-state", dotted.c_str()}, "is the file given to --replay"},
+        {{"--dump-state", "x.png", "--screenshot", "./x.png"},
+         "ballast: --screenshot './x.png' is the file given to --dump-state: each output needs a file of its "
+         "own"},
+        {{"image", "edges", "a.png", "./a.png"},
+         "ballast image: OUT.png './a.png' is the file given to IN.png"},
+        {{"image", "scale", "point", "2x2", "--", "-a.png", "-a.png"}, "is the file given to IN.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto r = Parse(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
+    }
+    EXPECT_EQ(Parse({"--replay", self, "--dump-state", "-", "--screenshot", "x.png"}).exitCode, -1);
+}

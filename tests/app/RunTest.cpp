@@ -222,3 +222,32 @@ TEST_F(BallastRun, WindowWithOnlyAWaylandDisplayNamesIt) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.stderrText.find("WAYLAND_DISPLAY is 'ballast-nowhere'"), std::string::npos) << r.stderrText;
 }
+
+TEST_F(BallastRun, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const fs::path err = File("err.txt", "");
+        const std::string cmd =
+            std::string("'") + BALLAST_BINARY + "' " + option + " >/dev/full 2>'" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadFile(err), "ballast: cannot write to the standard output: No space left on device\n");
+    }
+}
+
+// The display's name comes from outside: it is quoted and cut like any argument.
+TEST_F(BallastRun, ADisplayNameInAMessageIsQuotedAndCut) {
+    RunResult r =
+        Run("--frames 3", "env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=\"$(printf 'a\\nb\\033[2J'; "
+                          "head -c 100000 /dev/zero | tr '\\0' x)\" ");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::size_t at = r.stderrText.find("WAYLAND_DISPLAY is 'a\\nb\\x1B[2Jxxx");
+    ASSERT_NE(at, std::string::npos) << r.stderrText.substr(0, 500);
+    const std::size_t start =
+        r.stderrText.rfind('\n', at) == std::string::npos ? 0 : r.stderrText.rfind('\n', at);
+    const std::string line = r.stderrText.substr(start, r.stderrText.find('\n', at) - start);
+    EXPECT_EQ(line.find("ballast: "), start == 0 ? 0u : 1u) << line; // ours, on one line
+    EXPECT_LT(line.size(), 500u) << "cut, not 100 KB";
+    EXPECT_NE(line.find("(100007 bytes in all)"), std::string::npos) << line;
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -237,6 +238,31 @@ TEST_F(FileIo, AWriterKilledPartWayLeavesTheOldFileAndNothingElse) {
     EXPECT_EQ(Entries(), 1u) << "no temporary file is left beside it";
 }
 
+// A kill between naming the finished file and its rename leaves a whole temporary beside the
+// target; the next write into the folder from another process removes it, and never the
+// temporary of a writer that still runs.
+TEST_F(FileIo, TemporariesOfWritersThatAreGoneAreRemovedByTheNextWrite) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    char deadName[64], liveName[64];
+    std::snprintf(deadName, sizeof deadName, ".tmp%x-0123abcd", unsigned(gone));
+    std::snprintf(liveName, sizeof liveName, ".tmp%x-0123abcd", unsigned(getppid()));
+    Write(deadName, "whole, never renamed");
+    Write(liveName, "being written");
+    Write(".tmp1-notmine", "not of this form");
+    Write("keep.json", "the other file in the folder");
+    // A fresh process (this one may have seen a folder at this inode before).
+    const std::string run = std::string("'") + BALLAST_BINARY + "' --headless --frames 1 --dump-state '" +
+                            (dir_ / "out.json").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir_ / deadName));
+    EXPECT_TRUE(fs::exists(dir_ / liveName));
+    EXPECT_TRUE(fs::exists(dir_ / ".tmp1-notmine"));
+    EXPECT_TRUE(fs::exists(dir_ / "out.json"));
+}
+
 TEST_F(FileIo, NewOutputFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
     const mode_t old = umask(027);
     std::string why;
@@ -248,12 +274,14 @@ TEST_F(FileIo, NewOutputFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
     const std::string kept = Write("kept.json", "old");
     chmod(kept.c_str(), 0604);
     EXPECT_TRUE(engine::WriteFileAtomically(kept, "new", why)) << why;
+    // Set-user, set-group and sticky bits were given to the old bytes, not to these.
+    const std::string special = Write("special", "old");
+    chmod(special.c_str(), 07755);
+    EXPECT_TRUE(engine::WriteFileAtomically(special, "new", why)) << why;
     umask(old);
     const std::pair<const char*, fs::perms> cases[] = {
-        {"new.json", fs::perms(0640)},
-        {"save.xml", fs::perms(0640)},
-        {"log.jsonl", fs::perms(0640)},
-        {"kept.json", fs::perms(0604)},
+        {"new.json", fs::perms(0640)},  {"save.xml", fs::perms(0640)}, {"log.jsonl", fs::perms(0640)},
+        {"kept.json", fs::perms(0604)}, {"special", fs::perms(0755)},
     };
     for (const auto& [name, mode] : cases)
         EXPECT_EQ(fs::status(dir_ / name).permissions(), mode) << name;

@@ -302,3 +302,60 @@ TEST(Utilty, CloneLetsAFailureReachTheCaller) {
     const std::shared_ptr<Serializable> unknown = std::make_shared<Unregistered>();
     EXPECT_THROW(VaroLib::Utilty::Clone(unknown), cereal::Exception);
 }
+
+// Each case changes one piece of a saved document; the change must be refused by both loaders,
+// with the reason in XMLLoad's log line, and the template kept.
+TEST_F(Serializeman, MalformedDocumentsAreRefused) {
+    const auto bytes = NewSerializeman::MemorySave(SampleScore());
+    ASSERT_TRUE(bytes);
+    const std::string good(bytes->begin(), bytes->end());
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"</object>", "</objext>", "not well-formed XML at byte"},   // a mismatched end tag
+        {"</points>", "</player>", "'</player>' closes '<points>'"}, // closes a sibling
+        {"</cereal>", "", "'<cereal>' is never closed"},             // the document stops
+        {"<points>130</points>", "<points>117578x10</points>", "'117578x10' is not a 32-bit"},
+        {"<points>130</points>", "<points>1e3</points>", "'1e3' is not a 32-bit whole number"},
+        {"<points>130</points>", "<points>+5</points>", "'+5' is not a 32-bit whole number"},
+        {"<points>130</points>", "<points>99999999999</points>", "'99999999999' is not a 32-bit"},
+        {"<points>130</points>", "<points></points>", "'' is not a 32-bit whole number"},
+        {"<value0>12.5</value0>", "<value0>1.5abc</value0>", "'1.5abc' is not a number (float)"},
+        {"<value0>12.5</value0>", "<value0>0x1p3</value0>", "'0x1p3' is not a number (float)"},
+        {"<value0>12.5</value0>", "<value0>1e99</value0>", "'1e99' is not a number (float)"},
+        {"<value0>12.5</value0>", "<value0>1.5\x1b[2J</value0>", "'1.5\\x1B[2J' is not a number"},
+        {"<value>true</value>", "<value>yes</value>", "'yes' is not a truth value"},
+        {"<value>true</value>", "<value>truex</value>", "'truex' is not a truth value"},
+    };
+    std::ofstream(dir / "good.xml", std::ios::binary) << good;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        std::string xml = good;
+        ReplaceFirst(xml, c.from, c.to);
+        const auto before = std::make_shared<Score>();
+        std::shared_ptr<Serializable> retdata = before;
+        EXPECT_FALSE(NewSerializeman::MemoryLoad(
+            {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, retdata));
+        EXPECT_EQ(retdata, before);
+        WriteText(dir / "bad.xml", xml);
+        engine::Log::Clear();
+        EXPECT_FALSE(NewSerializeman::XMLLoad(Path("bad.xml"), retdata));
+        EXPECT_EQ(retdata, before);
+        bool found = false;
+        for (const auto& l : engine::Log::Lines())
+            found = found || (l.level == engine::LogLevel::Error && l.text.find(c.why) != std::string::npos);
+        EXPECT_TRUE(found) << "no log line with: " << c.why;
+    }
+    // The numbers' other spellings the writer may give still load.
+    for (const char* text : {"-0", "1e-3", ".5", "-2.5E+2", "1e-40", "inf", "-inf"}) {
+        SCOPED_TRACE(text);
+        std::string xml = good;
+        ReplaceFirst(xml, "<value0>12.5</value0>", std::string("<value0>") + text + "</value0>");
+        std::shared_ptr<Serializable> loaded = std::make_shared<Score>();
+        EXPECT_TRUE(NewSerializeman::MemoryLoad(
+            {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, loaded));
+    }
+}

@@ -3,8 +3,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
+import net from 'node:net';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
@@ -162,6 +163,94 @@ test('offline: after one load the page starts without the network and a touch st
     assert.equal((await state()).scene, 'Stage02');
   } finally {
     await cdp.Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
+});
+
+// A copy of the built page (and its compressed copies) in a folder of its own.
+function copyOfBuild() {
+  const folder = mkdtempSync(join(tmpdir(), 'ballast-web-copy-'));
+  for (const name of readdirSync(join(root, 'build-web')))
+    if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-\d+\.png)(\.gz|\.br)?$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
+  return folder;
+}
+
+// Listens on `port` of 127.0.0.1 until stopped: `answer` null accepts and never answers.
+function listenOn(port, answer) {
+  const sockets = new Set();
+  const s = answer ? http.createServer(answer) : net.createServer((c) => { c.on('error', () => {}); });
+  s.on('connection', (c) => { sockets.add(c); c.on('close', () => sockets.delete(c)); });
+  return new Promise((resolve, reject) => {
+    s.on('error', reject);
+    s.listen(port, '127.0.0.1', () => resolve(() => { for (const c of sockets) c.destroy(); s.close(); }));
+  });
+}
+
+test('a bad network: the installed page starts from its cache within 3 s when the server hangs or answers an error', async (t) => {
+  const folder = copyOfBuild();
+  const own = await startServer(folder);
+  const port = Number(new URL(own.url).port);
+  let stop = () => {};
+  try {
+    await cdp.Page.navigate({ url: 'about:blank' });
+    await cdp.Storage.clearDataForOrigin({ origin: own.url, storageTypes: 'all' });
+    await open(`${own.url}/ballast.html`);
+    await bounded(evaluate('navigator.serviceWorker.ready.then(() => true)'), 15000, 'the service worker');
+    own.stop();
+    await sleep(300);
+    const cases = [
+      ['accepts and never answers', null],
+      ['answers 404', (req, res) => { res.writeHead(404, { 'Content-Type': 'text/plain' }); res.end('Not found\n'); }],
+      ['answers 503', (req, res) => { res.writeHead(503, { 'Content-Type': 'text/plain' }); res.end('Busy\n'); }],
+    ];
+    for (const [what, answer] of cases) {
+      stop = await listenOn(port, answer);
+      await cdp.Page.navigate({ url: 'about:blank' });
+      const start = Date.now();
+      await open(`${own.url}/ballast.html`);
+      const took = Date.now() - start;
+      t.diagnostic(`${what}: the game's first frame after ${took} ms`);
+      assert.ok(took < 3000, `${what}: started after ${took} ms`);
+      assert.equal(await evaluate("document.querySelector('meta[name=\"ballast-build\"]').content"), build);
+      stop();
+      stop = () => {};
+    }
+  } finally {
+    stop();
+    own.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('a half-written build: empty and stale compressed copies are not sent, and a file unlike its digest keeps the worker from caching', async () => {
+  const folder = copyOfBuild();
+  let own;
+  try {
+    // As while packaging: the brotli copy still empty, the gzip copy of an older build.
+    truncateSync(join(folder, 'ballast.wasm.br'), 0);
+    utimesSync(join(folder, 'ballast.data.gz'), new Date(2000, 0, 1), new Date(2000, 0, 1));
+    // A file that is not the build's own: the worker must not keep the build.
+    const icon = join(folder, 'icon-512.png');
+    writeFileSync(icon, Buffer.concat([readFileSync(icon), Buffer.from('changed')]));
+    own = await startServer(folder);
+    const get = (path, headers) => new Promise((resolve, reject) => {
+      http.get(own.url + path, { headers }, (r) => { let n = 0; r.on('data', (d) => { n += d.length; }); r.on('end', () => resolve([r, n])); }).on('error', reject);
+    });
+    const [wasm, wasmBytes] = await get(`/ballast.wasm?v=${build}`, { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(wasm.headers['content-encoding'], 'gzip', 'the empty brotli copy is passed over');
+    assert.ok(wasmBytes > 1000);
+    const [data] = await get(`/ballast.data?v=${build}`, { 'Accept-Encoding': 'gzip' });
+    assert.equal(data.headers['content-encoding'], undefined, 'the older gzip copy is passed over');
+
+    await cdp.Page.navigate({ url: 'about:blank' });
+    await cdp.Storage.clearDataForOrigin({ origin: own.url, storageTypes: 'all' });
+    await open(`${own.url}/ballast.html`); // the page itself plays
+    await sleep(3000); // the worker's install runs and fails
+    const kept = (await evaluate('caches.keys()')).filter((n) => n.startsWith('ballast-'));
+    assert.deepEqual(kept, [], 'no half-filled cache');
+    assert.equal(await evaluate('navigator.serviceWorker.getRegistration().then((r) => !!r?.active)'), false);
+  } finally {
+    own?.stop();
+    rmSync(folder, { recursive: true, force: true });
   }
 });
 
