@@ -1,7 +1,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Random.h"
 #include "engine/core/TimeSpan.h"
-#include "engine/testing/TestWorld.h"
+#include "engine/testing/CoreTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 using namespace engine;
 
 TEST(Time, DeltaIsScaledAndTimeScaleZeroFreezesIt) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     tw.Frame();
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60);
     Time::SetTimeScale(0.5f);
@@ -31,7 +31,7 @@ TEST(Time, DeltaIsScaledAndTimeScaleZeroFreezesIt) {
 }
 
 TEST(Time, HeadlessWallClockStartsAtNewYear2026AndFollowsTheFrames) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     constexpr std::int64_t unixEpochTicks = 621'355'968'000'000'000;
     constexpr std::int64_t newYear2026Unix = 1'767'225'600; // seconds
     const DateTime start = Time::Now();
@@ -100,7 +100,7 @@ TEST(TimeSpan, TheWidestSpansFormatAndArithmeticBeyondThemIsRefused) {
 }
 
 TEST(Random, FloatRangeReachesBothEndsAndIntRangeNeverItsUpperEnd) {
-    engine::testing::TestWorld tw(7);
+    engine::testing::CoreTestWorld tw(7);
     std::set<int> ints;
     float lo = 1, hi = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -132,7 +132,7 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Log, KeepsTheMostRecentLinesValidAndBoundedAndCountsTheRest) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     const std::size_t written = Log::kCapacity + 2500;
     for (std::size_t i = 0; i < written; ++i)
         Log::Info("move " + std::to_string(i));
@@ -151,7 +151,7 @@ TEST(Log, KeepsTheMostRecentLinesValidAndBoundedAndCountsTheRest) {
 }
 
 TEST(Log, LongLinesAreCutToTheLimitOnACharacterBoundary) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     const std::size_t max = Log::kMaxLineBytes;
     auto times = [](std::string_view piece, std::size_t n) {
         std::string s;
@@ -182,7 +182,7 @@ TEST(Log, LongLinesAreCutToTheLimitOnACharacterBoundary) {
 }
 
 TEST(Log, CapturesLevelsAndTextInOrder) {
-    engine::testing::TestWorld tw; // starts with an empty log
+    engine::testing::CoreTestWorld tw; // starts with an empty log
     Log::Info("one");
     Log::Warning("two");
     Log::Error("one");
@@ -191,5 +191,5 @@ TEST(Log, CapturesLevelsAndTextInOrder) {
     EXPECT_STREQ(LogLevelName(Log::Lines()[2].level), "error");
     EXPECT_EQ(Log::Count("one"), 2);
     EXPECT_FALSE(Log::Contains("on")); // whole lines, not substrings
-    EXPECT_EQ(engine::testing::TestWorld::LogTexts(), (std::vector<std::string>{"one", "two", "one"}));
+    EXPECT_EQ(engine::testing::CoreTestWorld::LogTexts(), (std::vector<std::string>{"one", "two", "one"}));
 }

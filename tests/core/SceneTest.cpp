@@ -1,8 +1,8 @@
-#include "tests/engine/LifecycleProbe.h"
+#include "tests/core/LifecycleProbe.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/testing/TestWorld.h"
+#include "engine/testing/CoreTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 struct Scenes {
     Journal j; // outlives the world
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObjectRef keeper;
 
     Scenes() {

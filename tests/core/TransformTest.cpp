@@ -1,5 +1,5 @@
 #include "engine/core/World.h"
-#include "engine/testing/TestWorld.h"
+#include "engine/testing/CoreTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ void ExpectNear(glm::vec3 a, glm::vec3 b) {
 } // namespace
 
 TEST(Transform, WorldPlacementComposesParentTurnScaleAndOffset) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& parent = tw.world.CreateObject("parent");
     parent.transform().localPosition = {10, 0, 1};
     parent.transform().localAngle = 90;
@@ -36,7 +36,7 @@ TEST(Transform, WorldPlacementComposesParentTurnScaleAndOffset) {
 }
 
 TEST(Transform, QuarterTurnsKeepHalfUnitsExact) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& center = tw.world.CreateObject("center");
     center.transform().localPosition = {4, 6, 0};
     GameObject& cell = tw.world.CreateObject("cell", center.ref());
@@ -51,7 +51,7 @@ TEST(Transform, QuarterTurnsKeepHalfUnitsExact) {
 }
 
 TEST(Transform, ReparentingKeepsOrResetsTheWorldPlaceAndRefusesCycles) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& a = tw.world.CreateObject("a");
     a.transform().localPosition = {5, 5, 0};
     a.transform().localAngle = 30;
@@ -76,7 +76,7 @@ TEST(Transform, ReparentingKeepsOrResetsTheWorldPlaceAndRefusesCycles) {
 }
 
 TEST(Transform, ChildOfAHiddenParentIsInactiveInTheHierarchy) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& a = tw.world.CreateObject("a");
     GameObject& b = tw.world.CreateObject("b", a.ref());
     a.SetActive(false);
@@ -86,7 +86,7 @@ TEST(Transform, ChildOfAHiddenParentIsInactiveInTheHierarchy) {
 }
 
 TEST(Transform, ReparentingKeepsTheWorldSize) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& big = tw.world.CreateObject("big");
     big.transform().localScale = {2, 4, 1};
     GameObject& item = tw.world.CreateObject("item", big.ref());

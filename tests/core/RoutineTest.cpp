@@ -1,5 +1,5 @@
 #include "engine/core/World.h"
-#include "engine/testing/TestWorld.h"
+#include "engine/testing/CoreTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ Routine Deep(int n) {
 } // namespace
 
 TEST(Routine, FirstStepRunsAtOnceAndWaitsFollowTheFrame) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame(); // frame 1
@@ -63,7 +63,7 @@ TEST(Routine, FirstStepRunsAtOnceAndWaitsFollowTheFrame) {
 }
 
 TEST(Routine, SubRoutineRunsInlineAndAwaitedHandleJoinsWhenItEnds) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -78,7 +78,7 @@ TEST(Routine, SubRoutineRunsInlineAndAwaitedHandleJoinsWhenItEnds) {
 }
 
 TEST(Routine, StoppingEndsInnerRoutineAndIsHarmlessTwice) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -93,7 +93,7 @@ TEST(Routine, StoppingEndsInnerRoutineAndIsHarmlessTwice) {
 }
 
 TEST(Routine, DeepChainOfInstantSubRoutinesDoesNotOverflow) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -102,7 +102,7 @@ TEST(Routine, DeepChainOfInstantSubRoutinesDoesNotOverflow) {
 }
 
 TEST(Routine, WaitUntilIsTestedFromTheNextFrame) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -126,7 +126,7 @@ TEST(Routine, WaitUntilIsTestedFromTheNextFrame) {
 }
 
 TEST(Routine, DiesWithItsObject) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -193,7 +193,7 @@ Routine EndsAtFrameEnd(Recorder* r) {
 } // namespace
 
 TEST(Routine, WaitsIssuedDuringUpdateResumeInTheNextFrame) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     int tests = 0;
     auto& obj = tw.world.CreateObject("o");
     auto& c = obj.AddComponent<StartsInUpdate>();
@@ -207,7 +207,7 @@ TEST(Routine, WaitsIssuedDuringUpdateResumeInTheNextFrame) {
 }
 
 TEST(Routine, StoppingItselfFinishesTheCurrentStepOnly) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     tw.Frame();
@@ -221,7 +221,7 @@ TEST(Routine, StoppingItselfFinishesTheCurrentStepOnly) {
 }
 
 TEST(Routine, DeactivatingTheOwnerEndsItsRoutinesAndReleasesWaitersOnOtherObjects) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& worker = tw.world.CreateObject("worker");
     auto& busy = worker.AddComponent<Recorder>();
     auto& watcher = tw.world.CreateObject("watcher").AddComponent<Recorder>();
@@ -240,7 +240,7 @@ TEST(Routine, DeactivatingTheOwnerEndsItsRoutinesAndReleasesWaitersOnOtherObject
 }
 
 TEST(Routine, WaiterOnARoutineEndingAtFrameEndResumesInThatPhase) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& rec = tw.world.CreateObject("o").AddComponent<Recorder>();
     tw.Frame();
     RoutineHandle h = rec.StartCoroutine(EndsAtFrameEnd(&rec));
@@ -258,7 +258,7 @@ Routine JoinsInto(std::vector<std::string>* out, RoutineHandle h) {
 
 TEST(Routine, WaiterOnTheSameObjectEndsWithItInsteadOfRunningOn) {
     std::vector<std::string> joined;
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& obj = tw.world.CreateObject("o");
     auto& rec = obj.AddComponent<Recorder>();
     auto& other = obj.AddComponent<Recorder>();
@@ -290,7 +290,7 @@ Routine DeepThenWait(int n) {
 } // namespace
 
 TEST(Routine, DeepChainThatWaitsAtTheBottomUnwindsWithoutOverflow) {
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     auto& rec = tw.world.CreateObject("o").AddComponent<Recorder>();
     tw.Frame();
     RoutineHandle h = rec.StartCoroutine(DeepThenWait(20000));

@@ -1,7 +1,7 @@
-#include "tests/engine/LifecycleProbe.h"
+#include "tests/core/LifecycleProbe.h"
 
 #include "engine/core/World.h"
-#include "engine/testing/TestWorld.h"
+#include "engine/testing/CoreTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct HidesSelfOnAwake : Component {
 
 TEST(Lifecycle, InstantiateWakesBeforeReturningAndStartPrecedesFirstUpdate) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObjectRef root = tw.world.Instantiate(TwoProbes(&j, true));
     ASSERT_TRUE(root);
     EXPECT_EQ(j, (Journal{"root.Awake@0", "root.OnEnable@0", "child.Awake@0", "child.OnEnable@0"}));
@@ -45,7 +45,7 @@ TEST(Lifecycle, InstantiateWakesBeforeReturningAndStartPrecedesFirstUpdate) {
 
 TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObjectRef root = tw.world.Instantiate(TwoProbes(&j, false));
     tw.Frame();
     EXPECT_EQ(j, (Journal{"root.Awake@0", "root.OnEnable@0", "root.Start@1", "root.Update@1"}));
@@ -59,7 +59,7 @@ TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
 
 TEST(Lifecycle, ObjectHiddenByItsOwnAwakeWakesNoFurtherComponents) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     Template t{"hider", [&j](World& w) -> GameObject& {
                    GameObject& o = w.CreateObject("hider");
                    o.AddComponent<HidesSelfOnAwake>();
@@ -75,7 +75,7 @@ TEST(Lifecycle, ObjectHiddenByItsOwnAwakeWakesNoFurtherComponents) {
 
 TEST(Lifecycle, DisabledComponentWakesButStartsAndUpdatesOnlyOnceEnabled) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& o = tw.world.CreateObject("o");
     Probe& p = o.AddComponent<Probe>(&j, "p");
     p.SetEnabled(false);
@@ -89,7 +89,7 @@ TEST(Lifecycle, DisabledComponentWakesButStartsAndUpdatesOnlyOnceEnabled) {
 
 TEST(Lifecycle, DeactivationDisablesSubtreeAndStopsItsRoutines) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObjectRef root = tw.world.Instantiate(TwoProbes(&j, true));
     tw.Frame();
     GameObjectRef child = root->transform().GetChild(0);
@@ -117,7 +117,7 @@ TEST(Lifecycle, DeactivationDisablesSubtreeAndStopsItsRoutines) {
 
 TEST(Lifecycle, DestroyIsDeferredToTheFrameEndAndReferencesThenTestAbsent) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObjectRef root = tw.world.Instantiate(TwoProbes(&j, true));
     GameObjectRef child = root->transform().GetChild(0);
     Ref<Probe> probe(child->GetComponent<Probe>());
@@ -151,7 +151,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheFrameEndAndReferencesThenTestAbsent) {
 
 TEST(Lifecycle, HandleOfADestroyedObjectNeverReachesTheNextTenantOfItsSlot) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& first = tw.world.CreateObject("first");
     Ref<Probe> oldProbe(&first.AddComponent<Probe>(&j, "first"));
     GameObjectRef old = first.ref();
@@ -168,7 +168,7 @@ TEST(Lifecycle, HandleOfADestroyedObjectNeverReachesTheNextTenantOfItsSlot) {
 // Static state (singletons, caches) can keep a handle past its world. However often
 // either world reuses its slots, the handle must never reach an object of the later one.
 TEST(Lifecycle, HandleKeptPastItsWorldNeverReachesALaterWorld) {
-    auto churn = [](engine::testing::TestWorld& tw, int times, GameObjectRef watched) {
+    auto churn = [](engine::testing::CoreTestWorld& tw, int times, GameObjectRef watched) {
         for (int i = 0; i < times; ++i) {
             GameObjectRef made = tw.world.CreateObject("churn").ref();
             if (watched) return i; // the old handle resolved to something of this world
@@ -179,18 +179,18 @@ TEST(Lifecycle, HandleKeptPastItsWorldNeverReachesALaterWorld) {
     };
     GameObjectRef kept;
     {
-        engine::testing::TestWorld first;
+        engine::testing::CoreTestWorld first;
         churn(first, 200000, {});
         kept = first.world.CreateObject("kept").ref();
         ASSERT_TRUE(kept);
     }
-    engine::testing::TestWorld later;
+    engine::testing::CoreTestWorld later;
     EXPECT_EQ(churn(later, 200000, kept), -1);
 }
 
 TEST(Lifecycle, FindSeesActiveObjectsOnlyAndFindObjectOfTypeSkipsTheDoomed) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& hidden = tw.world.CreateObject("twin");
     hidden.AddComponent<Probe>(&j, "hidden");
     hidden.SetActive(false);
@@ -205,7 +205,7 @@ TEST(Lifecycle, FindSeesActiveObjectsOnlyAndFindObjectOfTypeSkipsTheDoomed) {
 
 TEST(Lifecycle, ExposedOperationsAreCalledByName) {
     Journal j; // outlives the world, whose teardown still writes to it
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     GameObject& a = tw.world.CreateObject("a");
     a.AddComponent<Probe>(&j, "a1");
     a.AddComponent<Component>();
@@ -232,7 +232,7 @@ TEST(Lifecycle, ExposedOperationsAreCalledByName) {
 
 TEST(Lifecycle, ObjectMadeDuringUpdateStartsAndUpdatesFromTheNextFrame) {
     Journal j;
-    engine::testing::TestWorld tw;
+    engine::testing::CoreTestWorld tw;
     struct Spawner : Component {
         Journal* j = nullptr;
         void Update() override {
