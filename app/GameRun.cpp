@@ -1,4 +1,5 @@
 #include "app/GameRun.h"
+#include "engine/core/World.h"
 
 #include "app/StateDump.h"
 #include "app/StopSignals.h"

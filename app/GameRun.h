@@ -6,13 +6,16 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "content/Content.h"
-#include "engine/core/World.h"
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace app {
 

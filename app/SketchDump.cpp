@@ -1,5 +1,6 @@
 // The pad and gesture sections of the state dump.
 #include "app/StateDump.h"
+#include "engine/core/World.h"
 
 #include "game/input/CursorControl.h"
 #include "game/input/RayTouchControl.h"

@@ -1,4 +1,5 @@
 #include "app/StateDump.h"
+#include "engine/core/World.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

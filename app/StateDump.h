@@ -1,10 +1,13 @@
 #pragma once
 // The state dump written by --dump-state: frame, scene, params, log, objects,
 // texts and, in the stage scene, stage; pad and gestures where they exist.
-#include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
+
+namespace engine {
+class World;
+}
 
 namespace app {
 

@@ -1,4 +1,5 @@
 #include "content/BlockTemplates.h"
+#include "engine/core/World.h"
 
 #include "content/art/Art.h"
 #include "engine/physics/Collider2D.h"

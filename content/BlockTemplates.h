@@ -2,7 +2,7 @@
 // Block templates built from block data.
 #include "content/BlockShape.h"
 #include "content/StageData.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 
 #include <glm/vec2.hpp>
 #include <vector>

@@ -2,13 +2,18 @@
 // The game's content: scene builders registered by name, and the folder that
 // stage and block data are read from.
 #include "content/ContentError.h"
-#include "engine/core/World.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Template.h"
 #include "engine/render/UI.h"
 
 #include <glm/vec2.hpp>
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace content {
 

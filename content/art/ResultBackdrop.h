@@ -3,8 +3,11 @@
 // drifting centre, drawn by its own camera at a sixth of the screen's
 // resolution and stretched over the whole screen behind the scores, so the
 // cells show as chunky pixels. Each pass of the drift changes the cells' weights.
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
+
+namespace engine {
+class World;
+}
 
 namespace content {
 

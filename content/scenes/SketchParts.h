@@ -2,7 +2,7 @@
 // Small components of the Sketch scene: its controller, and the pen-down lamp
 // that shows the TapScreen flag.
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 #include "engine/render/Color.h"
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"

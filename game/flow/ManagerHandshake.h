@@ -2,7 +2,7 @@
 // What every scene controller does first: make sure the game manager exists,
 // then wait until it has finished its start-up.
 #include "engine/core/Routine.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 #include "game/flow/GameManager.h"
 
 #include <string>

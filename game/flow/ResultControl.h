@@ -2,7 +2,7 @@
 // The result scene's controller: shows the stage just played, its reward,
 // bonus and total with one of three rank objects; a tap starts the next stage.
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
 

@@ -1,4 +1,5 @@
 #include "game/flow/StageBase.h"
+#include "engine/core/World.h"
 
 #include "engine/core/Log.h"
 

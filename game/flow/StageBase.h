@@ -3,7 +3,7 @@
 // work: it finds the manager by its object name "GameManager" and makes one
 // from the template when there is none.
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 
 class StageBase : public engine::Component {
   public:

@@ -2,7 +2,7 @@
 // The title scene's controller: brings up the game manager, and a tap on the
 // screen starts the stage scene.
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 #include "game/flow/GameManager.h"
 
 class Title : public engine::Component {

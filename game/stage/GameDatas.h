@@ -1,6 +1,6 @@
 #pragma once
 // One stage's data: its block templates in spawn order and its time limit.
-#include "engine/core/World.h"
+#include "engine/core/Template.h"
 
 #include <cstdint>
 #include <memory>
