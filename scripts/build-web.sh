@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds Ballast for browsers into build-web/: ballast.html, ballast.js, ballast.wasm and
-# ballast.data (fonts and content). Installs emscripten from Debian and builds SDL2,
+# ballast.data (fonts and content). Has emscripten installed from Debian (through
+# ./scripts/install-deps.sh --web, which needs root) and builds SDL2,
 # freetype, SDL2_ttf, SDL2_image, SDL2_mixer and utf8proc from Debian's source packages
 # once; the built libraries stay in build-web/deps/ and later runs reuse them.
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails says where, never stopping without a word.
+trap 'echo "build-web: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
 deps="$out/deps"
@@ -12,106 +15,42 @@ jobs="${BALLAST_JOBS:-5}"
 # emcc runs JavaScript tools that need Debian's node modules (acorn and friends).
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# as_root COMMAND...: runs COMMAND as root (through sudo for another user); says what to do
-# when that cannot be done.
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; return; fi
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "build-web: this step needs root and sudo is not installed: run it as root" \
-         "(su -c './scripts/build-web.sh') or run by hand as root: $*" >&2
+# What the page's build needs from the system (emscripten and its tools, the desktop's
+# libraries and headers, deb-src entries for apt-get source) is installed by
+# ./scripts/install-deps.sh --web, the one step that needs root. This script writes only into
+# the checkout, so it runs as the checkout's owner: run as root in another user's checkout, it
+# would leave files there that the owner can no longer change.
+check_owner() {
+  local owner
+  owner=$(stat -c %U "$root")
+  if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
+    echo "build-web: the checkout belongs to $owner: run ./scripts/build-web.sh as $owner, not as root" \
+         "(only ./scripts/install-deps.sh --web needs root: su -c './scripts/install-deps.sh --web')" >&2
     exit 1
   fi
-  sudo "$@"
 }
 
-install_tools() {
-  local missing=()
-  for p in emscripten dpkg-dev cmake ninja-build brotli fonttools; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
-    echo "build-web: installing ${missing[*]} needs root and sudo is not installed; run this script as root" \
-         "(su -c ./scripts/build-web.sh) or install by hand as root: apt-get install ${missing[*]}" >&2
+ensure_system() {
+  "$root/scripts/install-deps.sh" --web --check 2>/dev/null && return
+  # Root, or a user with sudo: install-deps does it (and says so); anyone else is told how.
+  if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
+    "$root/scripts/install-deps.sh" --web
+  else
+    "$root/scripts/install-deps.sh" --web --check || true
+    echo "build-web: run su -c './scripts/install-deps.sh --web' (root's password), then ./scripts/build-web.sh again" >&2
     exit 1
   fi
-  echo "build-web: installing ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# apt-get source needs a deb-src entry; Debian 12 ships none. The entry copies the
-# machine's own deb entries for this release (their archive, components and key), in either
-# the one-line sources.list format or the deb822 .sources format.
-ensure_deb_src() {
-  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
-  local release entries
-  release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-  entries="$(deb_src_entries "$release")"
-  if [ -z "$entries" ]; then
-    echo "build-web: no deb entry for $release in /etc/apt/sources.list or /etc/apt/sources.list.d/" \
-         "to take a deb-src entry from; add a deb-src line for Debian's archive by hand" >&2
-    exit 1
+# update_lists: apt-get update, as root or through sudo, or says how.
+update_lists() {
+  if [ "$(id -u)" -eq 0 ]; then apt-get update -qq >&2
+  elif command -v sudo >/dev/null 2>&1; then sudo apt-get update -qq >&2
+  else
+    echo "build-web: the package lists may be older than the archive: run su -c 'apt-get update'," \
+         "then ./scripts/build-web.sh again" >&2
+    return 1
   fi
-  echo "build-web: adding deb-src entries from the machine's deb entries for $release"
-  printf '%s\n' "$entries" | as_root tee /etc/apt/sources.list.d/ballast-deb-src.sources >/dev/null
-  as_root apt-get update -qq
-}
-
-# deb_src_entries RELEASE: prints deb822 deb-src paragraphs for the enabled deb entries that
-# name RELEASE as a suite.
-deb_src_entries() {
-  local release="$1" f
-  if [ -f /etc/apt/sources.list ]; then one_line_entries "$release" </etc/apt/sources.list; fi
-  for f in /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && one_line_entries "$release" <"$f"; done
-  for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && deb822_entries "$release" <"$f"; done
-  return 0
-}
-
-one_line_entries() {
-  awk -v release="$1" '
-    $1 != "deb" { next }
-    {
-      signed = ""; i = 2
-      if ($2 ~ /^\[/) {  # options: [ key=value ... ]
-        while (i <= NF) {
-          if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
-          if ($i ~ /\]$/) { i++; break }
-          i++
-        }
-      }
-      uri = $i; suite = $(i + 1); comps = ""
-      for (k = i + 2; k <= NF && $k !~ /^#/; k++) comps = comps (comps == "" ? "" : " ") $k
-      if (suite != release || comps == "") next
-      printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, comps
-      if (signed != "") printf "Signed-By: %s\n", signed
-      print ""
-    }'
-}
-
-deb822_entries() {
-  awk -v release="$1" '
-    function flush() {
-      if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" && comps != "" && (" " suites " ") ~ (" " release " ")) {
-        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uris, release, comps
-        if (signed != "") printf "Signed-By: %s\n", signed
-        print ""
-      }
-      types = uris = suites = comps = signed = enabled = ""
-    }
-    /^#/ { next }
-    /^[ \t]*$/ { flush(); next }
-    /^[ \t]/ { next }  # a continuation line (an inline key): not a path, so left out
-    {
-      key = tolower($1); sub(/:$/, "", key); val = $0; sub(/^[^:]*:[ \t]*/, "", val)
-      if (key == "types") types = val
-      else if (key == "uris") uris = val
-      else if (key == "suites") suites = val
-      else if (key == "components") comps = val
-      else if (key == "signed-by" && val != "") signed = val
-      else if (key == "enabled") enabled = tolower(val)
-    }
-    END { flush() }'
 }
 
 # fetch PACKAGE: unpacks Debian's source of PACKAGE into $deps/src and prints its folder.
@@ -124,7 +63,7 @@ fetch() {
     if ! (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1); then
       # Lists from an older apt-get update may name a version the archive has replaced.
       echo "build-web: apt-get source $pkg failed; updating the package lists and trying again" >&2
-      as_root apt-get update -qq >&2
+      update_lists || { tail -5 "$log" >&2; return 1; }
       (cd "$deps/src" && apt-get source -qq "$pkg" >"$log" 2>&1) || {
         tail -20 "$log" >&2; echo "build-web: apt-get source $pkg failed" >&2; return 1; }
     fi
@@ -144,9 +83,10 @@ build() {
   emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; return 1; }
+    "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; echo "build-web: configuring $name failed (all of it in $deps/$name.log)" >&2; exit 1; }
   cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
-    cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; return 1; }
+    cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || {
+    tail -30 "$deps/$name.log"; echo "build-web: building $name failed (all of it in $deps/$name.log)" >&2; exit 1; }
   touch "$stamp"
 }
 
@@ -154,12 +94,16 @@ build() {
 link_headers() {
   mkdir -p "$prefix/include"
   for h in glm fmt nlohmann CLI cereal; do
-    [ -e "/usr/include/$h" ] && ln -sfn "/usr/include/$h" "$prefix/include/$h"
+    if [ ! -e "/usr/include/$h" ]; then
+      echo "build-web: /usr/include/$h is missing: run ./scripts/install-deps.sh --web" >&2
+      exit 1
+    fi
+    ln -sfn "/usr/include/$h" "$prefix/include/$h"
   done
 }
 
-install_tools
-ensure_deb_src
+check_owner
+ensure_system
 mkdir -p "$deps"
 build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \

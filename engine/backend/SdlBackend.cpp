@@ -143,9 +143,22 @@ bool SdlBackend::Impl::OpenWindow() {
     if (!driverChosen && !display && !std::getenv("WAYLAND_DISPLAY"))
         return Fail("cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); "
                     "use --headless to run without one");
+    // A Wayland compositor is found through XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY);
+    // without either, SDL's try at one only makes libwayland print an error of its own before
+    // ours, so X11 is the one to try.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Only =
+        !driverChosen && display && !std::getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/');
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    std::string why;
+    const bool started = libs.HoldSubsystems(SDL_INIT_VIDEO, why);
+    if (x11Only) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started && x11Only)
+        return Fail(
+            fmt::format("cannot open a window: no display answers ({}); use --headless to run without one",
+                        DisplaySettings()));
     // SDL's reason may hold the display's name as it is.
-    if (std::string why; !libs.HoldSubsystems(SDL_INIT_VIDEO, why))
-        return Fail(fmt::format("cannot open a window: {}", OneLine(why)));
+    if (!started) return Fail(fmt::format("cannot open a window: {}", OneLine(why)));
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && IsInvisibleDriver(driver ? driver : ""))
         return Fail(

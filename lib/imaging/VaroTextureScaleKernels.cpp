@@ -20,6 +20,9 @@
 
 // Two-colour vectors live only inside these inlined loops, never across calls.
 #pragma GCC diagnostic ignored "-Wpsabi"
+// They go to the helpers by reference all the same: passed by value, g++ notes the GCC 4.6
+// change to passing 32-byte aligned arguments in the plain x86-64 clone, a note that the
+// pragma above does not reach.
 
 namespace VaroLib {
 namespace {
@@ -29,7 +32,7 @@ using Rgba = float __attribute__((vector_size(16)));  // one colour, r g b a
 using Rgba2 = float __attribute__((vector_size(32))); // two colours side by side
 
 // c1 + (c2 - c1) x value per channel, nothing clamped.
-template <class V, class T> VAROLIB_INLINE V ColorLerpUnclamped(V c1, V c2, T value) {
+template <class V, class T> VAROLIB_INLINE V ColorLerpUnclamped(const V& c1, const V& c2, const T& value) {
     return c1 + (c2 - c1) * value;
 }
 
@@ -39,7 +42,7 @@ template <class V> VAROLIB_INLINE V LoadAt(const void* p) {
     return v;
 }
 
-template <class V> VAROLIB_INLINE void StoreAt(void* p, V v) {
+template <class V> VAROLIB_INLINE void StoreAt(void* p, const V& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
@@ -101,13 +104,13 @@ VAROLIB_INLINE __m128i Bytes(Rgba c) {
 #endif
 
 // Two colours side by side to two texels.
-VAROLIB_INLINE void Put2(engine::Color* p, Rgba2 c, bool stream) {
+VAROLIB_INLINE void Put2(engine::Color* p, const Rgba2& c, bool stream) {
     if (!stream) return StoreAt(p, c);
     Put(p, Rgba{c[0], c[1], c[2], c[3]}, true);
     Put(p + 1, Rgba{c[4], c[5], c[6], c[7]}, true);
 }
 
-VAROLIB_INLINE void Put2(std::uint32_t* p, Rgba2 c, bool stream) {
+VAROLIB_INLINE void Put2(std::uint32_t* p, const Rgba2& c, bool stream) {
 #if defined(__SSE2__)
     const __m128i packed = _mm_packus_epi16(
         _mm_packs_epi32(Bytes(Rgba{c[0], c[1], c[2], c[3]}), Bytes(Rgba{c[4], c[5], c[6], c[7]})),
