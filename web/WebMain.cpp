@@ -113,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_frame_stats_json() {
 // as "[x,y]"; "null" before the main camera exists. The browser test aims its touches so.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ballast_world_to_page(float x, float y) {
     static std::string text;
-    engine::Camera* cam = g_page && g_page->run ? engine::Camera::main() : nullptr;
+    engine::Camera* cam = g_page && g_page->run ? engine::Camera::main(g_page->run->world()) : nullptr;
     if (!cam) return "null";
     const glm::vec3 s = cam->WorldToScreenPoint({x, y, 0}); // drawable pixels, origin bottom-left
     const double ratio =

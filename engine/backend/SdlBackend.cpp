@@ -300,6 +300,7 @@ const std::string& SdlBackend::error() const {
 }
 
 bool SdlBackend::PumpEvents(World& world) {
+    WorldScope active(world); // static calls inside (the main camera, the log) reach this world
     Impl& m = *impl_;
     if (!ok()) return false;
     m.RefreshSizes(world);
@@ -355,10 +356,12 @@ bool SdlBackend::PumpEvents(World& world) {
 }
 
 void SdlBackend::HoldSecondFinger(bool down, World& world) {
+    WorldScope active(world); // static calls inside (the main camera, the log) reach this world
     if (ok()) impl_->input.SecondFingerKey(down, world.System<engine::TouchManager>());
 }
 
 void SdlBackend::Render(World& world) {
+    WorldScope active(world); // static calls inside (the main camera, the log) reach this world
     Impl& m = *impl_;
     if (!ok()) return;
     const glm::ivec2 size{std::max(world.screenWidth, 1), std::max(world.screenHeight, 1)};
@@ -399,6 +402,7 @@ SdlBackend::DrawnPart SdlBackend::LastDrawn() const {
 }
 
 void SdlBackend::RenderCamera(World& world, Camera& camera) {
+    WorldScope active(world); // static calls inside (the main camera, the log) reach this world
     Impl& m = *impl_;
     if (!ok()) return;
     const glm::ivec2 size{std::max(world.screenWidth, 1), std::max(world.screenHeight, 1)};

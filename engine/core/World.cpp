@@ -19,16 +19,9 @@ std::uint32_t NextWorldSerial() {
     return s;
 }
 
-// Per thread: the world that calls without an object at hand reach, and every
-// world alive on the thread (newest first), which takes over when the active one ends.
+// Per thread: the world that calls without an object at hand reach. Only scopes set
+// it, so a world may be made, stepped and ended on any thread (one at a time).
 constinit thread_local World* t_active = nullptr;
-constinit thread_local World* t_threadWorlds = nullptr;
-
-World* OnThread(std::uint32_t serial) {
-    for (World* w = t_threadWorlds; w; w = w->nextOnThread())
-        if (w->serial() == serial) return w;
-    return nullptr;
-}
 } // namespace
 
 namespace detail {
@@ -48,15 +41,12 @@ World::World(const WorldDef& def)
     log_.echoFrom = def.echoFrom;
     screenWidth = def.screenWidth;
     screenHeight = def.screenHeight;
-    nextOnThread_ = t_threadWorlds;
-    t_threadWorlds = this;
-    MakeActive(this);
 }
 
 World::~World() {
     // Tear everything down with this world active, so that destroy steps can still
     // resolve references and log; routines die first so none resumes into a dead object.
-    World* const wasActive = t_active;
+    World* const before = t_active;
     MakeActive(this);
     try {
         objects_.DestroyAll();
@@ -65,14 +55,8 @@ World::~World() {
     } catch (...) {
         Log::Error("An error while the world was torn down.");
     }
-    for (World** link = &t_threadWorlds; *link; link = &(*link)->nextOnThread_)
-        if (*link == this) {
-            *link = nextOnThread_;
-            break;
-        }
-    // The world that was active stays so; if it was this one, the newest left on the thread.
-    MakeActive(wasActive != this && OnThread(wasActive ? wasActive->serial_ : 0) ? wasActive
-                                                                                 : t_threadWorlds);
+    // The world that was active stays so; none, if it was this one.
+    MakeActive(before == this ? nullptr : before);
 }
 
 World& World::current() {

@@ -5,8 +5,7 @@
 // live in one process, stepped one after another on a thread or on threads of
 // their own. Objects reach their world through themselves; the calls that read like
 // statics (Time, Random, Log, ...) reach the world active on the calling thread,
-// which Step makes active for the frame (and a world is active from its creation
-// on the thread that made it, until another is made or made active).
+// which Step makes active for the frame and a WorldScope for as long as it lives.
 #include "engine/core/Event.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/GameObject.h"
@@ -43,7 +42,6 @@ class World {
     static bool exists();
     const WorldDef& def() const { return def_; }
     std::uint32_t serial() const { return serial_; }
-    World* nextOnThread() const { return nextOnThread_; }
 
     // --- objects -------------------------------------------------------
     GameObject& CreateObject(std::string name, GameObjectRef parent = {}) {
@@ -169,11 +167,11 @@ class World {
     SceneLoader scenes_;
     RoutineScheduler routines_;
     std::vector<PhaseSystem> systems_;
-    World* nextOnThread_ = nullptr; // the worlds alive on the thread that made this one
 };
 
-// Makes a world active on this thread for as long as it lives (a frame, a dump,
-// a test's look at one of several worlds), then the one active before.
+// Makes a world active on this thread for as long as it lives (a frame, a dump, a
+// run's set-up, a test), then the one active before. Scopes nest: each ends before
+// the one it was made in.
 class WorldScope {
   public:
     explicit WorldScope(World& world);

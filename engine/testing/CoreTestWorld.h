@@ -22,6 +22,7 @@ class CoreTestWorld {
     explicit CoreTestWorld(const WorldDef& def) : world(def) {}
 
     World world;
+    WorldScope active{world}; // the test's calls reach this world while it lives
 
     // Runs n frames; returns the number of the last one.
     int Frame(int n = 1) {
@@ -31,7 +32,8 @@ class CoreTestWorld {
     }
     int frame() { return world.time().frame; }
 
-    // The log of the world active on this thread (this one, unless another was made since).
+    // The log of the world active on this thread (this one, unless a later test world's
+    // scope is open).
     static bool Logged(const std::string& text) { return Log::Contains(text); }
     static int LogCount(const std::string& text) { return Log::Count(text); }
     static std::vector<std::string> LogTexts() {

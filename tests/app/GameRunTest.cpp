@@ -99,6 +99,7 @@ TEST(GameRun, EscapePausesWhereAPauseIsExposedAndQuitsWhereNot) {
                              engine::GameObject& o = w.CreateObject("panel");
                              if (c.pausable) o.AddComponent<Pausable>();
                          }));
+        engine::WorldScope active(run.world()); // the test reads the run's clock and objects
         ASSERT_EQ(run.Start(), -1) << err.str();
         ASSERT_TRUE(run.Frame()); // the scene is there
         run.Apply(app::ActionFor({engine::Key::Escape}));
@@ -119,6 +120,7 @@ TEST(GameRun, APageSendIsDeliveredInTheNextInputStepLikeAReplayLine) {
     app::GameRun run(
         Headless("Play", 5), app::RunHost::Desktop, out, err,
         Scenes::With("Play", [](engine::World& w) { w.CreateObject("panel").AddComponent<Pausable>(); }));
+    engine::WorldScope active(run.world()); // the test reads the run's objects and log
     ASSERT_EQ(run.Start(), -1) << err.str();
     ASSERT_TRUE(run.Frame());
     auto* pause = run.world().Find("panel")->GetComponent<Pausable>();
@@ -157,6 +159,7 @@ TEST(GameRun, MuteTogglesTheOneSoundSetting) {
     std::ostringstream out, err;
     app::GameRun run(Headless("Play", 3), app::RunHost::Desktop, out, err,
                      Scenes::With("Play", [](engine::World&) {}));
+    engine::WorldScope active(run.world()); // the test reads the run's sound setting
     ASSERT_EQ(run.Start(), -1) << err.str();
     EXPECT_FALSE(engine::Sound::Muted());
     run.Apply(app::GameAction::ToggleMute);

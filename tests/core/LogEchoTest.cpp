@@ -25,6 +25,7 @@ TEST(LogEcho, EchoesTheLinesFromItsLevelUp) {
         engine::WorldDef def;
         def.echoFrom = c.from;
         engine::World world(def); // the log echoes as its world was told to
+        engine::WorldScope active(world);
         ::testing::internal::CaptureStderr();
         Log::Info("i");
         Log::Warning("w");

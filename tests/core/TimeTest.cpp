@@ -120,6 +120,7 @@ TEST(Random, FloatRangeReachesBothEndsAndIntRangeNeverItsUpperEnd) {
 
 TEST(Random, SameSeedSameSequence) {
     engine::World world;
+    engine::WorldScope active(world);
     auto draw = [](std::uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> out;

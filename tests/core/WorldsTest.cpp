@@ -20,10 +20,17 @@ using engine::World;
 
 TEST(Worlds, AHandleResolvesInItsOwnWorldOnlyAndNeverIntoAnother) {
     auto first = std::make_unique<World>();
-    engine::GameObject& parent = first->CreateObject("parent");
-    GameObjectRef a = first->CreateObject("a", parent.ref()).ref();
+    engine::GameObject* made = nullptr;
+    GameObjectRef a;
+    {
+        engine::WorldScope scope(*first);
+        made = &first->CreateObject("parent");
+        a = first->CreateObject("a", made->ref()).ref();
+    }
+    engine::GameObject& parent = *made;
     parent.transform().localPosition = {3, 4, 0};
-    World second; // active from here on; its objects take the same slots as the first's
+    World second; // its objects take the same slots as the first's
+    engine::WorldScope secondActive(second);
     GameObjectRef b = second.CreateObject("b").ref();
     second.CreateObject("b2");
     ASSERT_EQ(parent.ref().id().index, b.id().index);
@@ -48,18 +55,19 @@ TEST(Worlds, AHandleResolvesInItsOwnWorldOnlyAndNeverIntoAnother) {
     EXPECT_EQ(child->transform().position(), glm::vec3(3, 4, 0));
 
     first.reset();
-    engine::WorldScope none(second);
     EXPECT_FALSE(a) << "a handle of a world that is gone is refused";
     EXPECT_EQ(b->name, "b");
 }
 
 TEST(Worlds, AHandleIsRefusedOnAnotherThread) {
     World world;
+    engine::WorldScope active(world);
     GameObjectRef a = world.CreateObject("a").ref();
     bool seen = true, seenInOwnWorld = true;
     std::thread([&] {
         seen = bool(a);
         World other; // a world of that thread, with an object in the same slot
+        engine::WorldScope otherActive(other);
         other.CreateObject("other");
         seenInOwnWorld = bool(a);
     }).join();
@@ -97,7 +105,8 @@ TEST(Worlds, EachWorldHasItsOwnClockRandomGeneratorAndLog) {
         EXPECT_EQ(engine::Time::frameCount(), 2);
         engine::Log::Info("first only");
     }
-    EXPECT_EQ(engine::Time::frameCount(), 1) << "the newest world is active again";
+    engine::WorldScope active(second);
+    EXPECT_EQ(engine::Time::frameCount(), 1);
     EXPECT_FALSE(engine::Log::Contains("first only"));
     EXPECT_EQ(first.log().lines.size(), 1u);
 }

@@ -97,6 +97,7 @@ TEST(SdlAudio, OpensTheMixerOnADeviceAndPlaysEveryEffect) {
 TEST(SdlAudio, WithoutADeviceOneLineIsLoggedAndTheGameIsSilent) {
     AudioDriver driver("no-such-audio-driver");
     engine::World world;
+    engine::WorldScope active(world);
     engine::SdlAudio audio;
     EXPECT_FALSE(audio.ok());
     audio.Play(Effect::Line); // silent, harmless

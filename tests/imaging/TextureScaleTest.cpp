@@ -336,6 +336,7 @@ TEST(TextureScale, BadCallsAreRefusedAndLeaveTheTextureAsItWas) {
         EXPECT_EQ(c.tex.version, before.version);
     }
     engine::World world; // its log hears the refusal
+    engine::WorldScope active(world);
     engine::Texture tex = unreadable;
     EXPECT_FALSE(VaroTextureScale::Point(tex, 2, 2));
     EXPECT_TRUE(engine::Log::Contains("VaroTextureScale.Point: texture 'random' is not readable"));

@@ -97,6 +97,7 @@ class Counter : public VaroLib::Pattern::Singleton<Counter> {
 
 TEST(Singleton, InstanceIsMadeOnceUntilDisposed) {
     engine::World world; // a world of its own: no instance yet
+    engine::WorldScope active(world);
     EXPECT_FALSE(Counter::isInstance());
     std::shared_ptr<Counter> a = Counter::Instance();
     EXPECT_EQ(Counter::Instance(), a);
@@ -112,10 +113,12 @@ TEST(Singleton, InstanceIsMadeOnceUntilDisposed) {
 
 TEST(Singleton, EachWorldHasItsOwnInstance) {
     engine::World first;
+    engine::WorldScope firstActive(first);
     std::shared_ptr<Counter> a = Counter::Instance();
     std::shared_ptr<Counter> b;
     {
-        engine::World second; // active while it lives
+        engine::World second;
+        engine::WorldScope secondActive(second);
         EXPECT_FALSE(Counter::isInstance());
         b = Counter::Instance();
         EXPECT_NE(a, b);
@@ -126,6 +129,7 @@ TEST(Singleton, EachWorldHasItsOwnInstance) {
 TEST(Singleton, CheckInstanceRegistersOnlyTheFirstObject) {
     engine::World world; // a world of its own: no instance yet
     auto fresh = std::make_shared<Counter>();
+    engine::WorldScope active(world);
     EXPECT_FALSE(Counter::isInstance()); // constructing does not register
     EXPECT_TRUE(fresh->Register());
     EXPECT_EQ(Counter::Instance(), fresh);
