@@ -1,5 +1,6 @@
 #include "app/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 #include <unistd.h>
@@ -7,8 +8,11 @@
 namespace app {
 namespace {
 
-volatile std::sig_atomic_t g_received = 0;
-volatile std::sig_atomic_t g_loading = 0;
+// Atomics, not volatile sig_atomic_t: the runs of a sweep read them on threads of
+// their own, and a lock-free atomic is as safe in a handler.
+std::atomic<int> g_received{0};
+std::atomic<int> g_loading{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kCount = std::size(kSignals);
 struct sigaction g_previous[kCount];

@@ -51,8 +51,15 @@ Recorded Load(const std::string& name) {
 const std::vector<std::string> kRuns = {"title",  "stage-start", "stage-lines", "stage-overload",
                                         "result", "sketch-cut",  "stage-timeup"};
 
+// The process's stop signals are no single run's when several play at once.
+app::RunHooks SharedProcess() {
+    app::RunHooks hooks;
+    hooks.ownStopSignals = false;
+    return hooks;
+}
+
 struct Live {
-    explicit Live(const Recorded& r) : run(r.options, app::RunHost::Desktop, out, err) {}
+    explicit Live(const Recorded& r) : run(r.options, app::RunHost::Desktop, out, err, SharedProcess()) {}
     std::ostringstream out, err;
     app::GameRun run;
 };
