@@ -292,7 +292,7 @@ void BuildStage02Scene(World& w) {
 
     // Where a held block would land: its cells on the board in a light tint, or its
     // waiting place in the tray, drawn small over the block.
-    auto& shadow = w.CreateObject("LandingShadow").AddComponent<LandingShadow>();
+    auto& shadow = controller.AddComponent<LandingShadow>();
     shadow.m_Stage = engine::Ref<StageControl>(&stage);
     shadow.m_CellSprite = ArtSprite("landing_cell");
     shadow.m_BoardColor = Color::RGBA8(255, 236, 140, 170);

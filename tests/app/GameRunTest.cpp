@@ -34,6 +34,7 @@ class Pausable : public engine::Component {
     int pauses = 0;
     Pausable() {
         Expose("OnClickPause", [this] { ++pauses; });
+        Expose("OnPauseKey", [this] { ++pauses; }); // Escape
     }
 };
 
