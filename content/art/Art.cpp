@@ -412,12 +412,13 @@ std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
 
 void DrawAllArt(std::stop_token stop) {
     static const char* const kInOrderOfUse[] = {
-        "1_frame",      "2_frame",    "3_frame",    "4_frame",     "5_frame",    "panel",
-        "button",       "white",      "speaker_on", "speaker_off", // title
-        "pause_button",                                            // stage
-        "board",        "board_cell", "spawn_area", "spawn_panel", "free_area",  "line_flash",
-        "select_frame", "warning",    "danger",     "rotate_hint", "tutorial_0", "tutorial_1", "landing_cell", // stage
-        "rank_0",       "rank_1",     "rank_2",                                                // result
+        "1_frame",      "2_frame",      "3_frame",      "4_frame",     "5_frame",
+        "panel",        "button",       "white",        "speaker_on",  "speaker_off", // title
+        "pause_button",                                                               // stage
+        "board",        "board_cell",   "spawn_area",   "spawn_panel", "free_area",
+        "line_flash",   "select_frame", "warning",      "danger",      "rotate_hint",
+        "tutorial_0",   "tutorial_1",   "landing_cell", // stage
+        "rank_0",       "rank_1",       "rank_2",       // result
     };
     try {
         for (const char* name : kInOrderOfUse) {

@@ -34,5 +34,6 @@ void LandingShadow::Update() {
 
 void LandingShadow::Show(std::size_t count) {
     for (std::size_t i = 0; i < cells_.size(); ++i)
-        if (engine::GameObject* o = cells_[i].get(); o && o->activeSelf() != (i < count)) o->SetActive(i < count);
+        if (engine::GameObject* o = cells_[i].get(); o && o->activeSelf() != (i < count))
+            o->SetActive(i < count);
 }

@@ -23,9 +23,9 @@ TEST(CommandLine, ReadsTheRunOptions) {
     EXPECT_EQ(r.options.screenHeight, 2048);
     EXPECT_EQ(r.options.dumpPath, "-");
     EXPECT_FALSE(r.options.logLevel) << "no echo unless asked";
-    for (const auto& [word, level] : {std::pair{"info", engine::LogLevel::Info},
-                                      std::pair{"warning", engine::LogLevel::Warning},
-                                      std::pair{"error", engine::LogLevel::Error}})
+    for (const auto& [word, level] :
+         {std::pair{"info", engine::LogLevel::Info}, std::pair{"warning", engine::LogLevel::Warning},
+          std::pair{"error", engine::LogLevel::Error}})
         EXPECT_EQ(Parse({"--log-level", word}).options.logLevel, level) << word;
 }
 

@@ -48,8 +48,8 @@ Recorded Load(const std::string& name) {
     return {name, parsed.options, ReadFile(kCorpus / (name + ".dump.json"))};
 }
 
-const std::vector<std::string> kRuns = {"title", "stage-start", "stage-lines", "stage-overload",
-                                        "result", "sketch-cut", "stage-timeup"};
+const std::vector<std::string> kRuns = {"title",  "stage-start", "stage-lines", "stage-overload",
+                                        "result", "sketch-cut",  "stage-timeup"};
 
 struct Live {
     explicit Live(const Recorded& r) : run(r.options, app::RunHost::Desktop, out, err) {}

@@ -106,18 +106,22 @@ TEST_P(TrayDropReplay, EveryBlockDroppedOntoAnothersPlace) {
             for (std::size_t k = 0; k < n; ++k)
                 if (k != i)
                     for (const Box& o : Drawn(now["stage"]["blocks"][k]))
-                        nearest = std::min(nearest, std::max({o.x0 - at.x, at.x - o.x1, o.y0 - at.y, at.y - o.y1}));
+                        nearest =
+                            std::min(nearest, std::max({o.x0 - at.x, at.x - o.x1, o.y0 - at.y, at.y - o.y1}));
             if (nearest > best) best = nearest, pick = at;
         }
         const glm::vec2 root{mine["pos"][0], mine["pos"][1]}, target{other["pos"][0], other["pos"][1]};
         // The root follows the finger by whole units: the finger keeps its offset's fraction.
         const glm::vec2 off = pick - root, frac = off - glm::floor(off), to = target + frac;
-        const std::string drop = fmt::format("{} down 0 world {} {}\n{} move 0 world {} {}\n{} move 0 world {} {}\n",
-                                             frame, pick.x, pick.y, frame + 1, to.x, pick.y, frame + 2, to.x, to.y);
+        const std::string drop =
+            fmt::format("{} down 0 world {} {}\n{} move 0 world {} {}\n{} move 0 world {} {}\n", frame,
+                        pick.x, pick.y, frame + 1, to.x, pick.y, frame + 2, to.x, to.y);
         const json held = Play(replay + drop, frame + 3, extra);
         ASSERT_EQ(held["stage"]["blocks"][i]["mode"], "eMODE_TOUCHSTOP") << "block " << i << " is held";
-        EXPECT_EQ(held["stage"]["blocks"][i]["pos"][0], target.x) << "block " << i << " over the other's place";
-        EXPECT_EQ(held["stage"]["blocks"][i]["pos"][1], target.y) << "block " << i << " over the other's place";
+        EXPECT_EQ(held["stage"]["blocks"][i]["pos"][0], target.x)
+            << "block " << i << " over the other's place";
+        EXPECT_EQ(held["stage"]["blocks"][i]["pos"][1], target.y)
+            << "block " << i << " over the other's place";
         replay += drop + fmt::format("{} up 0\n", frame + 4);
         frame += 10; // the small size is back well before the next pick
         now = Play(replay, frame, extra);

@@ -1,11 +1,11 @@
 // Where a held block says it would come to rest is where it does: stage 10's
 // blocks dragged to random places, turned at random, asked, then let go.
+#include "game/stage/LandingShadow.h"
 #include "content/BlockTemplates.h"
 #include "content/Content.h"
 #include "content/StageFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/stage/LandingShadow.h"
 #include "tests/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,8 @@ TEST(LandingShadow, EachHeldBlockRestsWhereItsLandingSays) {
                 sw.tw.Frame();
             const glm::vec2 rest(b.transform().position());
             EXPECT_EQ(landing->onBoard, b.m_Mode == eBlockJobMode::eMODE_FREEDOWN) << "block " << i;
-            EXPECT_EQ(landing->root, rest) << "seed " << seed << " block " << i << " dragged to " << to.x << ","
-                                           << to.y;
+            EXPECT_EQ(landing->root, rest)
+                << "seed " << seed << " block " << i << " dragged to " << to.x << "," << to.y;
             (landing->onBoard ? onBoard : inTray)++;
             sw.tw.Frame(60); // any line effect plays out
         }
