@@ -224,10 +224,11 @@ engine::WorldDef GameRun::Impl::Definition() const {
     def.seed = options.seed.value_or(options.headless ? 1 : SeedFromClock());
     def.frameClock = clock == RunClock::Frame;
     // The page's console shows warnings and errors; information lines only when debugging.
-    if (host == RunHost::Page)
+    // A player's terminal gets the game's own lines only, unless --log-level asks for more.
+    if (options.logLevel)
+        def.echoFrom = options.logLevel;
+    else if (host == RunHost::Page)
         def.echoFrom = options.debug ? engine::LogLevel::Info : engine::LogLevel::Warning;
-    else if (!options.headless)
-        def.echoFrom = engine::LogLevel::Info;
     def.muted = options.mute;
     def.contentDir = options.contentDir;
     return def;
@@ -296,12 +297,17 @@ void GameRun::Impl::OpenAudio() {
     if (!window) return;
     if (hooks.prepareAudio) {
         if (const std::string why = hooks.prepareAudio(); !why.empty()) {
-            engine::Log::Warning(fmt::format("Sound: no audio device ({}); the game plays silent", why));
+            const std::string line = fmt::format("Sound: no audio device ({}); the game plays silent", why);
+            engine::Log::Warning(line);
+            if (host == RunHost::Desktop) err << "ballast: " << line << "\n"; // the player's to know
             return;
         }
     }
     audio = std::make_unique<engine::SdlAudio>();
-    if (audio->ok()) engine::Sound::SetPlayer([this](engine::Sound::Effect e) { audio->Play(e); });
+    if (audio->ok())
+        engine::Sound::SetPlayer([this](engine::Sound::Effect e) { audio->Play(e); });
+    else if (host == RunHost::Desktop) // the log has why; the player needs to know that much
+        err << "ballast: no audio device; the game plays silent\n";
 }
 
 void GameRun::Impl::Fail(const std::string& what) {
@@ -466,7 +472,7 @@ void GameRun::Apply(GameAction action) {
     case GameAction::Pause:
         // Decided in the input step, where the pause panel's owner is known to be active or not.
         m.world.System<engine::TouchManager>().QueueAction([&m] {
-            if (!m.world.Send("*", "OnClickPause") && m.host == RunHost::Desktop) m.quitAsked = true;
+            if (!m.world.Send("*", "OnPauseKey") && m.host == RunHost::Desktop) m.quitAsked = true;
         });
         break;
     case GameAction::None:

@@ -255,6 +255,19 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(AValue(false, ScreenshotName(cli)));
     cli.add_flag("--debug", o.debug,
                  "show the frame rate and the debug menu (F3 in the window toggles them)");
+    cli.add_option_function<std::string>(
+           "--log-level",
+           [&o](const std::string& text) {
+               o.logLevel = text == "info"      ? engine::LogLevel::Info
+                            : text == "warning" ? engine::LogLevel::Warning
+                                                : engine::LogLevel::Error;
+           },
+           "echo the engine's log to the terminal from LEVEL up: info, warning or error (default: none)")
+        ->type_name("LEVEL")
+        ->check(Check([](const std::string& text) -> std::string {
+            if (text == "info" || text == "warning" || text == "error") return {};
+            return "expected info, warning or error, got " + Quoted(text);
+        }));
     cli.add_flag("--mute", o.mute, "start with the sound muted (M in the window toggles it)");
     AddSize(
         cli, "--screen", o.screenWidth, o.screenHeight, kScreenSides,

@@ -1,5 +1,6 @@
 #pragma once
 // The `ballast` command line: a run of the game, or `ballast image ...`.
+#include "engine/core/Log.h"
 #include "engine/core/SeedRange.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct Options {
     int screenWidth = 0, screenHeight = 0; // 0: the reference size (headless) or fit the desktop
     bool debug = false; // show the developer's overlay (frame rate, log window, debug menu)
     bool mute = false;  // start with the sound effects muted
+    // --log-level: echo the engine log to stderr from this level up. None: the
+    // window and headless runs echo nothing, the page warnings (information
+    // lines too with --debug).
+    std::optional<engine::LogLevel> logLevel;
     // --seeds A-B: one headless run per seed; dumpPath and screenshotPath then name folders.
     std::optional<engine::SeedRange> seeds;
     std::optional<unsigned> jobs; // runs at once with --seeds; none: one per processor

@@ -151,6 +151,14 @@ Texture BoardCell() {
     return t;
 }
 
+// Where a held block would come to rest: a pale tile with a bright rim, tinted by its user.
+Texture LandingCell() {
+    Texture t = Canvas("landing_cell", 100, 100);
+    paint::RoundedRect(t, {6, 6}, {94, 94}, 12, paint::Gradient::Flat(Color{1, 1, 1, 0.45f}));
+    paint::RoundedFrame(t, {6, 6}, {94, 94}, 12, 7, Color{1, 1, 1, 1});
+    return t;
+}
+
 // A soft wash with no corners or rim, so that it stays clean at any stretch.
 Texture SoftArea(const std::string& name, Color tint, float alphaLow, float alphaHigh) {
     Texture t = Canvas(name, 100, 100);
@@ -346,6 +354,7 @@ std::optional<Texture> Draw(const std::string& name) {
         {"rotate_hint", RotateHint},
         {"board", Board},
         {"board_cell", BoardCell},
+        {"landing_cell", LandingCell},
         {"spawn_area", [] { return SoftArea("spawn_area", Hex(0x3A4A80), 0.35f, 0.55f); }},
         {"spawn_panel", SpawnPanel},
         {"free_area", [] { return SoftArea("free_area", Hex(0x7FE3B8), 0.14f, 0.24f); }},
@@ -403,12 +412,13 @@ std::shared_ptr<engine::Sprite> ArtSprite(const std::string& name) {
 
 void DrawAllArt(std::stop_token stop) {
     static const char* const kInOrderOfUse[] = {
-        "1_frame",      "2_frame",    "3_frame",    "4_frame",     "5_frame",    "panel",
-        "button",       "white",      "speaker_on", "speaker_off", // title
-        "pause_button",                                            // stage
-        "board",        "board_cell", "spawn_area", "spawn_panel", "free_area",  "line_flash",
-        "select_frame", "warning",    "danger",     "rotate_hint", "tutorial_0", "tutorial_1", // stage
-        "rank_0",       "rank_1",     "rank_2",                                                // result
+        "1_frame",      "2_frame",      "3_frame",      "4_frame",     "5_frame",
+        "panel",        "button",       "white",        "speaker_on",  "speaker_off", // title
+        "pause_button",                                                               // stage
+        "board",        "board_cell",   "spawn_area",   "spawn_panel", "free_area",
+        "line_flash",   "select_frame", "warning",      "danger",      "rotate_hint",
+        "tutorial_0",   "tutorial_1",   "landing_cell", // stage
+        "rank_0",       "rank_1",       "rank_2",       // result
     };
     try {
         for (const char* name : kInOrderOfUse) {

@@ -14,6 +14,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/stage/LandingShadow.h"
 #include "game/stage/LineControl.h"
 #include "game/stage/MovingPoint.h"
 #include "game/stage/StageControl.h"
@@ -288,6 +289,14 @@ void BuildStage02Scene(World& w) {
     stage.m_ProgressText = engine::Ref<engine::UIText>(&clock);
     stage.m_TimeUpMesg = timeUp;
     stage.m_TimeUpButton = timeUpButton.ref();
+
+    // Where a held block would land: its cells on the board in a light tint, or its
+    // waiting place in the tray, drawn small over the block.
+    auto& shadow = controller.AddComponent<LandingShadow>();
+    shadow.m_Stage = engine::Ref<StageControl>(&stage);
+    shadow.m_CellSprite = ArtSprite("landing_cell");
+    shadow.m_BoardColor = Color::RGBA8(255, 236, 140, 170);
+    shadow.m_TrayColor = Color::RGBA8(200, 215, 255, 200);
 }
 
 } // namespace content

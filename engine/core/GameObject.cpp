@@ -104,7 +104,7 @@ glm::vec3 Transform::position() const {
     return localPosition;
 }
 
-void Transform::SetPosition(glm::vec3 world) {
+void Transform::SetPosition(const glm::vec3& world) {
     if (GameObject* p = parentObject())
         localPosition = WorldAffine(p->transform()).ApplyInverse(world);
     else

@@ -27,7 +27,11 @@ class Transform {
     glm::vec3 localScale{1, 1, 1};
 
     glm::vec3 position() const; // world
-    void SetPosition(glm::vec3 world);
+    // By reference: the page's compiler (WebAssembly with tail calls) copies a
+    // by-value vector into the caller's stack frame and then releases that frame
+    // before the tail call reads it, so SetPosition(m_Member) as a function's last
+    // call would read whatever the callee had written there.
+    void SetPosition(const glm::vec3& world);
     float angle() const; // world rotation about z, degrees
     glm::vec3 lossyScale() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;

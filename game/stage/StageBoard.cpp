@@ -125,6 +125,15 @@ void StageControl::BoxUpdate(tHitCheck& inhitdata, glm::vec3 hitVector, float ro
 
 bool StageControl::BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {
     inhitdata.m_HitNumbers.clear();
+    return CountOverBoard(inhitdata, hitVector, rotate, true) > 0;
+}
+
+bool StageControl::LiesOverBoard(const tHitCheck& inhitdata, glm::vec3 hitVector) const {
+    return CountOverBoard(inhitdata, hitVector, 0, false) > 0;
+}
+
+int StageControl::CountOverBoard(const tHitCheck& inhitdata, glm::vec3 hitVector, float rotate,
+                                 bool logCells) const {
     int counter = 0;
     Candidates candidates(hitVector, rotate);
     for (std::size_t i = 0; i < inhitdata.m_Positions.size(); ++i) {
@@ -132,10 +141,10 @@ bool StageControl::BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float
         if (!cell) continue;
         const glm::vec3 pos = candidates.Of(*cell);
         const std::int32_t x = CalcIndexX(pos.x), y = CalcIndexY(pos.y);
-        engine::Log::Info(fmt::format("index:{}  X={}  Y={}", i, x, y));
+        if (logCells) engine::Log::Info(fmt::format("index:{}  X={}  Y={}", i, x, y));
         if (y < 0 || (x >= 0 && x < tX_SIZE && y < tY_SIZE)) ++counter;
     }
-    return counter > 0;
+    return counter;
 }
 
 bool StageControl::BoxAreaOUTXCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate) {

@@ -168,17 +168,24 @@ float OverlapArea(const std::vector<engine::Rect>& a, const std::vector<engine::
             const float h = std::min(p.yMax(), q.yMax()) - std::max(p.yMin(), q.yMin());
             if (w > 0 && h > 0) area += w * h;
         }
-    return area;
+    return area < 1e-4f ? 0 : area; // cells that only touch hide nothing
 }
 } // namespace
 
+std::vector<engine::Rect> StageControl::TrayCells(const blockbase* except, bool waitingOnly) const {
+    std::vector<engine::Rect> cells;
+    for (const tObjectRecord& rec : m_BornObjects) {
+        const blockbase* other = rec.m_Scr.get();
+        if (!other || other == except) continue;
+        if (waitingOnly && other->m_Mode != eBlockJobMode::eMODE_STOP) continue;
+        const auto waiting = other->WaitingCellsAt(glm::vec2(other->transform().position()));
+        cells.insert(cells.end(), waiting.begin(), waiting.end());
+    }
+    return cells;
+}
+
 glm::vec2 StageControl::SpreadBornPoint(const blockbase& block, glm::vec2 first) const {
-    std::vector<engine::Rect> spawned;
-    for (const tObjectRecord& rec : m_BornObjects)
-        if (const blockbase* other = rec.m_Scr.get()) {
-            const auto cells = other->WaitingCellsAt(glm::vec2(other->transform().position()));
-            spawned.insert(spawned.end(), cells.begin(), cells.end());
-        }
+    const std::vector<engine::Rect> spawned = TrayCells(nullptr, false);
     // Each candidate snapped as the block will snap; the first of equals wins.
     auto snapped = [](glm::vec2 p) {
         return glm::vec2(blockbase::alignPosX(p.x), blockbase::alignPosY(p.y));
@@ -193,6 +200,31 @@ glm::vec2 StageControl::SpreadBornPoint(const blockbase& block, glm::vec2 first)
             bestOverlap = overlap;
         }
     }
+    return best;
+}
+
+glm::vec2 StageControl::TrayPlace(const blockbase& block, glm::vec2 released) const {
+    const std::vector<engine::Rect> waiting = TrayCells(&block, true);
+    // The roots a drop can give: each bound aligned as the block aligns.
+    const float x0 = blockbase::alignPosX(m_BornArea.xMin()), x1 = blockbase::alignPosX(m_BornArea.xMax());
+    const float y0 = blockbase::alignPosY(m_BornArea.yMin()), y1 = blockbase::alignPosY(m_BornArea.yMax());
+    glm::vec2 best = released;
+    float bestOverlap = OverlapArea(block.WaitingCellsAt(released), waiting);
+    float bestDistance = 0;
+    if (bestOverlap <= 0) return released;
+    // Scanned row by row from the bottom left: the first of equals wins.
+    for (float y = y0; y <= y1; ++y)
+        for (float x = x0; x <= x1; ++x) {
+            const glm::vec2 candidate{x, y};
+            const float overlap = OverlapArea(block.WaitingCellsAt(candidate), waiting);
+            const glm::vec2 off = candidate - released;
+            const float distance = off.x * off.x + off.y * off.y;
+            if (overlap < bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+                best = candidate;
+                bestOverlap = overlap;
+                bestDistance = distance;
+            }
+        }
     return best;
 }
 

@@ -148,6 +148,11 @@ class StageControl : public engine::Component {
     // With GameDatas::m_FingerTray each block's spawn root is the best of this
     // many draws: the one whose waiting cells overlap the blocks spawned before least.
     std::int32_t m_SpreadTries = 8;
+    // With GameDatas::m_FingerTray: where a block let go at `released` (a whole-unit
+    // root in the spawn area) waits. The nearest whole-unit root of the spawn area at
+    // which its waiting cells and those of the other waiting blocks leave each other
+    // in sight; where every root hides something, the one that hides least.
+    glm::vec2 TrayPlace(const blockbase& block, glm::vec2 released) const;
 
     // --- engine-driven steps ------------------------------------------------
     void Awake() override;
@@ -163,6 +168,9 @@ class StageControl : public engine::Component {
     void BoxUpdate(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate, std::int32_t setindex);
     bool BoxAreaCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate);
     bool BoxAreaOUTXCheck(tHitCheck& inhitdata, glm::vec3 hitVector, float rotate);
+    // BoxAreaCheck's answer without its log lines or its touch of m_HitNumbers,
+    // for what only shows the player something.
+    bool LiesOverBoard(const tHitCheck& inhitdata, glm::vec3 hitVector) const;
     bool ScreenXLimitCheck(float indata, float& outdata) const;
     bool ScreenYLimitCheck(float iny, float& outdata) const;
     bool ScreenYMinCheck(float iny) const;
@@ -198,6 +206,10 @@ class StageControl : public engine::Component {
     void BornPanel();
     glm::vec2 DrawBornPoint() const;
     glm::vec2 SpreadBornPoint(const blockbase& block, glm::vec2 first) const;
+    // The waiting cells of the spawned blocks other than `except` that wait in the tray
+    // (all spawned blocks when `waitingOnly` is false).
+    int CountOverBoard(const tHitCheck& inhitdata, glm::vec3 hitVector, float rotate, bool logCells) const;
+    std::vector<engine::Rect> TrayCells(const blockbase* except, bool waitingOnly) const;
 
     // The owners (other than setindex) of the cells one row above (dy = 1) or
     // below (dy = -1) the block's cells, each once; a cell whose neighbour is

@@ -9,6 +9,7 @@
 StagePause::StagePause() {
     Expose("OnClickPause", [this] { OnClickPause(); });
     Expose("OnClickResume", [this] { OnClickResume(); });
+    Expose("OnPauseKey", [this] { OnPauseKey(); });
     Expose("PauseForLandscape", [this] { PauseForLandscape(); });
     Expose("LandscapeEnded", [this] { LandscapeEnded(); });
     Expose("OnClickPauseRetry", [this] { OnClickPauseRetry(); });
@@ -49,6 +50,13 @@ void StagePause::OnClickResume() {
         stage->m_StockTime = stage->m_StockTime + (engine::Time::Now() - m_PausedAt);
     engine::Time::SetTimeScale(1);
     ShowPanel();
+}
+
+void StagePause::OnPauseKey() {
+    if (m_Paused)
+        OnClickResume();
+    else
+        OnClickPause();
 }
 
 void StagePause::PauseForLandscape() {

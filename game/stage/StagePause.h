@@ -44,6 +44,8 @@ class StagePause : public engine::Component {
     // --- exposed operations ------------------------------------------------
     void OnClickPause();
     void OnClickResume();
+    // Escape: opens the panel, or closes it as RESUME does.
+    void OnPauseKey();
     void PauseForLandscape();
     void LandscapeEnded();
     void OnClickPauseRetry();

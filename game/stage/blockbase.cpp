@@ -184,12 +184,10 @@ void blockbase::MoveRoot(glm::vec3 by) {
 void blockbase::checkMoveControl() {
     if (!m_StageControl) return;
     StageControl& stage = *m_StageControl;
-    using Err = StageControl::tAREA_ERRCODE;
     const glm::vec3 still{0, 0, 0};
 
     stage.BoxUpdate(m_HitCheckData, still, 0, -1);
-    const Err result = stage.BoxCheck(m_HitCheckData, m_Vector, 0, m_EntryIndex);
-    if (result == Err::ERRCODE_AREAOUTYD || result == Err::ERRCODE_BOX) {
+    if (FallStepRefused(m_HitCheckData, still)) {
         alignXYpos();
         stage.BoxUpdate(m_HitCheckData, still, 0, m_EntryIndex);
         if (!m_Stoping) {
@@ -204,6 +202,37 @@ void blockbase::checkMoveControl() {
     stage.BoxUpdate(m_HitCheckData, m_Vector, 0, m_EntryIndex);
     MoveRoot(m_Vector);
     m_Stoping = false;
+}
+
+bool blockbase::FallStepRefused(tHitCheck& hitdata, glm::vec3 offset) {
+    using Err = StageControl::tAREA_ERRCODE;
+    const Err result = m_StageControl->BoxCheck(hitdata, offset + m_Vector, 0, m_EntryIndex);
+    return result == Err::ERRCODE_AREAOUTYD || result == Err::ERRCODE_BOX;
+}
+
+std::optional<blockbase::tLanding> blockbase::LandingIfDropped() {
+    if (m_Mode != eBlockJobMode::eMODE_TOUCHSTOP || !m_StageControl) return std::nullopt;
+    const glm::vec3 p = transform().position();
+    if (!m_StageControl->LiesOverBoard(m_HitCheckData, {0, 0, 0})) return tLanding{false, TrayRoot(p)};
+    // The drop aligns the root, then the fall steps down until a step is refused and
+    // aligns again. The held block's own cells count as free, as in the fall, which
+    // clears them first. The test's scratch list is a copy: the block's stays as it is.
+    tHitCheck scratch = m_HitCheckData;
+    glm::vec3 offset{alignPosX(p.x) - p.x, alignPosY(p.y) - p.y, 0};
+    // Below the board every step is refused: a fall ends well within this many.
+    const int most = 5 * (m_StageControl->tY_SIZE + 64);
+    for (int i = 0; !FallStepRefused(scratch, offset); ++i) {
+        if (i == most) return std::nullopt;
+        offset += m_Vector;
+    }
+    return tLanding{true, {alignPosX(p.x + offset.x), alignPosY(p.y + offset.y)}};
+}
+
+std::vector<engine::Rect> blockbase::LandingCells(const tLanding& landing) const {
+    if (!landing.onBoard) return WaitingCellsAt(landing.root);
+    if (!m_Center) return {};
+    const glm::vec2 root(transform().position());
+    return CellsAround(glm::vec2(m_Center->transform().position()) + landing.root - root, 1);
 }
 
 void blockbase::RecomputeOverload() {

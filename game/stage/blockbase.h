@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,18 @@ class blockbase : public engine::Component {
     // waits in a stage that asks for it (GameDatas::m_FingerTray).
     static constexpr float kWaitingPickGrowth = 0.5f;
 
+    // Where the block would come to rest if its finger lifted now: over the board
+    // the root its fall stops at, found by the fall step's own test; elsewhere its
+    // waiting root in the tray. Only a held block has one. Changes nothing.
+    struct tLanding {
+        bool onBoard = false;
+        glm::vec2 root{0, 0};
+    };
+    std::optional<tLanding> LandingIfDropped();
+    // The cells at a landing, as they would be drawn there (whole cells on the
+    // board, the waiting size in the tray).
+    std::vector<engine::Rect> LandingCells(const tLanding& landing) const;
+
     // Whether a scale animation is running (tests and state dumps read it).
     bool scaleUpRunning() const;
     bool scaleDownRunning() const;
@@ -131,6 +144,11 @@ class blockbase : public engine::Component {
     void SyncPickArea();
     std::vector<engine::Rect> CellsAround(glm::vec2 pivot, float scale) const;
     void MoveRoot(glm::vec3 by);
+    // The fall's test: true when one fall step from the root moved by `offset` is
+    // refused (the bottom row or another block is in the way).
+    bool FallStepRefused(tHitCheck& hitdata, glm::vec3 offset);
+    // The waiting root a drop beside the board gives a block whose root is at `p`.
+    glm::vec2 TrayRoot(glm::vec3 p) const;
     bool RotateTutorialShown() const;
     void SetRotateTutorialFlag();
 

@@ -87,13 +87,7 @@ void blockbase::TouchMoveEnd() {
             alignXYpos();
             m_Mode = eBlockJobMode::eMODE_FREEDOWN;
         } else {
-            const glm::vec3 p = transform().position();
-            // Outside the spawn area's range each check puts the nearer bound in x or y.
-            float x = p.x, y = p.y;
-            stage.ScreenXLimitCheck(p.x, x);
-            stage.ScreenYLimitCheck(p.y, y);
-            transform().SetPosition({x, y, p.z});
-            alignXYpos();
+            transform().SetPosition({TrayRoot(transform().position()), float(m_SortNumber * 10)});
             ScaleDown();
             m_Mode = eBlockJobMode::eMODE_STOP;
             stage.LineCheck(true);
@@ -108,6 +102,18 @@ void blockbase::TouchMoveEnd() {
     SetShown(m_warning, false);
     SetShown(m_danger, false);
     SetShown(m_RotateTutorial, false);
+}
+
+glm::vec2 blockbase::TrayRoot(glm::vec3 p) const {
+    StageControl& stage = *m_StageControl;
+    // Outside the spawn area's range each check puts the nearer bound in x or y.
+    float x = p.x, y = p.y;
+    stage.ScreenXLimitCheck(p.x, x);
+    stage.ScreenYLimitCheck(p.y, y);
+    const glm::vec2 aligned{alignPosX(x), alignPosY(y)};
+    // With the finger-sized tray never onto another waiting block, where one of the
+    // two would be lost from sight.
+    return stage.m_NowStageData.m_FingerTray ? stage.TrayPlace(*this, aligned) : aligned;
 }
 
 bool blockbase::movesizecheck(glm::vec3 nextVector) const {

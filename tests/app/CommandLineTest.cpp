@@ -22,6 +22,11 @@ TEST(CommandLine, ReadsTheRunOptions) {
     EXPECT_EQ(r.options.screenWidth, 1536);
     EXPECT_EQ(r.options.screenHeight, 2048);
     EXPECT_EQ(r.options.dumpPath, "-");
+    EXPECT_FALSE(r.options.logLevel) << "no echo unless asked";
+    for (const auto& [word, level] :
+         {std::pair{"info", engine::LogLevel::Info}, std::pair{"warning", engine::LogLevel::Warning},
+          std::pair{"error", engine::LogLevel::Error}})
+        EXPECT_EQ(Parse({"--log-level", word}).options.logLevel, level) << word;
 }
 
 TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
@@ -40,6 +45,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--dump-state", "--headless"}, "--dump-state: expected a value, got the option '--headless'"},
         {{"--screenshot", "--frames"}, "got the option '--frames'"},
         {{"--screen", "big"}, "--screen"},
+        {{"--log-level", "loud"}, "--log-level: expected info, warning or error, got 'loud'"},
         {{"--screen", "10x10"}, "--screen"},
         {{"--replay", "/no/such/file"}, "/no/such/file"},
         {{"--content", "/no/such/dir"}, "/no/such/dir"},

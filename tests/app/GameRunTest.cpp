@@ -35,6 +35,7 @@ class Pausable : public engine::Component {
     int pauses = 0;
     Pausable() {
         Expose("OnClickPause", [this] { ++pauses; });
+        Expose("OnPauseKey", [this] { ++pauses; }); // Escape
     }
 };
 

@@ -1,5 +1,5 @@
 // The pause panel played through replays, as Escape on the desktop opens it
-// (the app sends OnClickPause to every active object that exposes it).
+// (the app sends OnPauseKey to every active object that exposes it).
 #include "tests/app/BallastRun.h"
 
 #include <fmt/format.h>
@@ -69,6 +69,16 @@ TEST_F(PauseReplay, EscapeFreezesClockAndFallUntilResume) {
     // it would have shown 60 frames after frame 40.
     const json unpausedLater = Play(kOpening + DropFirstBlock(Play(kOpening, 25)), 100);
     EXPECT_EQ(Play(resumed, 220)["texts"]["ProgressText"], unpausedLater["texts"]["ProgressText"]);
+}
+
+// Escape sends OnPauseKey: a second press closes the panel as RESUME does, but not
+// while the phone lies sideways.
+TEST_F(PauseReplay, TheEscapeKeyOpensAndClosesThePanel) {
+    const std::string keys = kOpening + "40 send * OnPauseKey\n50 send * OnPauseKey\n";
+    EXPECT_TRUE(Shown(Play(keys, 45), "PausePanel"));
+    EXPECT_FALSE(Shown(Play(keys, 55), "PausePanel"));
+    const std::string sideways = kOpening + "40 send * PauseForLandscape\n50 send * OnPauseKey\n";
+    EXPECT_TRUE(Shown(Play(sideways, 55), "PausePanel"));
 }
 
 TEST_F(PauseReplay, RetryAndTitleLeaveTheStageFromThePanel) {

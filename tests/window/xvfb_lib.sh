@@ -62,12 +62,13 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 # Starts the game windowed with the arguments "$@" and waits for its window: sets
-# `window`, WIDTH and HEIGHT.
+# `window`, WIDTH and HEIGHT. The engine log is echoed (--log-level info): the tests
+# follow the game by its lines.
 start_game() {
   # No session bus: the game needs none, and one that D-Bus autolaunched for an earlier
   # game on this display can be going away as the next one starts, which then waits on it.
   DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    "$ballast" "$@" >"$work/out.log" 2>&1 &
+    "$ballast" --log-level info "$@" >"$work/out.log" 2>&1 &
   game_pid=$!
   window=""
   for _ in $(seq 600); do
