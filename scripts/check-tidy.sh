@@ -13,5 +13,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 ours="^$root/(app|bench|content|engine|game|lib|tests)/"
-run-clang-tidy-14 -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -header-filter="$ours" "$ours.*\.cpp$" \
+# The build's commands are g++'s: a g++-only warning option (-Wno-restrict) is not clang's
+# to judge, and with -Werror it would stop every file.
+run-clang-tidy-14 -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-Wno-unknown-warning-option -header-filter="$ours" "$ours.*\.cpp$" \
   2> >(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' >&2)
