@@ -8,11 +8,10 @@ foreach(built libSDL2.a libSDL2_ttf.a libfreetype.a libutf8proc.a)
   endif()
 endforeach()
 
-# The page is built for size: -Oz, and link-time optimisation across the page's code and the
-# libraries build-web.sh builds (at -Oz with -flto too). The frame's hot paths and the image
-# kernels get their speed back in web/WebPage.cmake, file by file or library by library.
+# The page's own code stays at -O3 (built at -Oz or -O2 the stage draws differently from the
+# desktop), with link-time optimisation across it and SDL2 and utf8proc; build-web.sh builds
+# the libraries at -Oz.
 option(BALLAST_WEB_LTO "Link-time optimisation of the page" ON)
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 if(BALLAST_WEB_LTO)
   add_compile_options(-flto)
   add_link_options(-flto)

@@ -9,13 +9,6 @@ get_target_property(page_backend_srcs ballast_backend SOURCES)
 list(REMOVE_ITEM page_backend_srcs ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/SdlAudio.cpp)
 set_target_properties(ballast_backend PROPERTIES SOURCES "${page_backend_srcs};${CMAKE_CURRENT_SOURCE_DIR}/web/PageAudio.cpp")
 
-# Everything is built for size (web/WebDependencies.cmake) but what runs every frame: the
-# engine's core and scene (routines, physics, input, cameras), the renderer and the stage's
-# play, at -O2. The image kernels keep their -O3 (CMakeLists.txt sets it on their files).
-foreach(hot ballast_core ballast_scene ballast_backend ballast_game)
-  target_compile_options(${hot} PRIVATE -O2)
-endforeach()
-
 # The files the game opens at run time, at the paths it opens them by.
 file(GLOB web_content CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/content/*.json ${CMAKE_CURRENT_SOURCE_DIR}/content/*.xml
