@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Ballast for browsers into build-web/: ballast.html, ballast.js, ballast.wasm and
 # ballast.data (fonts and content). Has emscripten installed from Debian (through
-# ./scripts/install-deps.sh --web, which needs root) and builds SDL2,
-# freetype, SDL2_ttf, SDL2_image, SDL2_mixer and utf8proc from Debian's source packages
-# once; the built libraries stay in build-web/deps/ and later runs reuse them.
+# ./scripts/install-deps.sh --web, which needs root) and builds SDL2, freetype, SDL2_ttf and
+# utf8proc from Debian's source packages once; the built libraries stay in build-web/deps/
+# and later runs reuse them.
 set -Eeuo pipefail
 # A step that fails says where, never stopping without a word.
 trap 'echo "build-web: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -72,22 +72,27 @@ fetch() {
   echo "$dir"
 }
 
-# build NAME PACKAGE CMAKE-OPTIONS...: a static library into $prefix, once.
+# The libraries are built for size, as bitcode for the page's link-time optimisation.
+lib_flags="-Oz -flto -DNDEBUG"
+
+# build NAME PACKAGE CMAKE-OPTIONS...: a static library into $prefix, once for these flags
+# and options (the stamp holds them; a change builds the library again, in its old build
+# folder, so that the configure checks are not run again).
 build() {
   local name="$1" pkg="$2"; shift 2
-  local stamp="$deps/$name.built"
-  [ -f "$stamp" ] && return
+  local stamp="$deps/$name.built" recipe="$lib_flags $*"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
   local src; src="$(fetch "$pkg")"
   echo "build-web: building $name from $(basename "$src")"
-  rm -rf "$deps/build/$name"
   emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS_RELEASE="$lib_flags" -DCMAKE_CXX_FLAGS_RELEASE="$lib_flags" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; echo "build-web: configuring $name failed (all of it in $deps/$name.log)" >&2; exit 1; }
   cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
     cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || {
     tail -30 "$deps/$name.log"; echo "build-web: building $name failed (all of it in $deps/$name.log)" >&2; exit 1; }
-  touch "$stamp"
+  printf '%s\n' "$recipe" >"$stamp"
 }
 
 # Header-only libraries come from the desktop's Debian packages.
@@ -105,17 +110,15 @@ link_headers() {
 check_owner
 ensure_system
 mkdir -p "$deps"
-build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# SDL's video, render, events and timers only: the page plays its sounds through Web Audio
+# itself and reads no game controllers.
+build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+  -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
+# FreeType and SDL2_ttf are built without -flto: linked as bitcode the page draws no text.
+lib_flags="-Oz -DNDEBUG" build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-build sdl2_image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-build sdl2_mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+lib_flags="-Oz -DNDEBUG" build sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 

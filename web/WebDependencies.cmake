@@ -2,11 +2,20 @@
 # its libraries are static builds of Debian's sources in BALLAST_WEB_PREFIX (made by
 # scripts/build-web.sh); the header-only libraries are linked there from /usr/include.
 set(BALLAST_WEB_PREFIX "${CMAKE_CURRENT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "Where build-web.sh installs the web libraries")
-foreach(built libSDL2.a libSDL2_mixer.a libutf8proc.a)
+foreach(built libSDL2.a libSDL2_ttf.a libfreetype.a libutf8proc.a)
   if(NOT EXISTS "${BALLAST_WEB_PREFIX}/lib/${built}")
     message(FATAL_ERROR "no ${built} in ${BALLAST_WEB_PREFIX}/lib: build with ./scripts/build-web.sh")
   endif()
 endforeach()
+
+# The page's own code stays at -O3 (built at -Oz or -O2 the stage draws differently from the
+# desktop), with link-time optimisation across it and SDL2 and utf8proc; build-web.sh builds
+# the libraries at -Oz.
+option(BALLAST_WEB_LTO "Link-time optimisation of the page" ON)
+if(BALLAST_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 
 # Shims for what libc++ 13 lacks; searched before the standard headers.
 include_directories(BEFORE "${CMAKE_CURRENT_SOURCE_DIR}/web/compat/include")
@@ -32,10 +41,11 @@ target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 ballast_web_interface(PkgConfig::SDL2)
 target_include_directories(PkgConfig::SDL2 INTERFACE "${BALLAST_WEB_PREFIX}/include/SDL2")
 set(lib "${BALLAST_WEB_PREFIX}/lib")
-target_link_libraries(PkgConfig::SDL2 INTERFACE
-  "${lib}/libSDL2_mixer.a" "${lib}/libSDL2_image.a" "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a")
-# SDL's audio calls JavaScript helpers that emscripten links only on request (its SDL port
-# asks for them the same way); without them opening the audio device throws.
+# The page plays its sounds through Web Audio itself (web/PageAudio.cpp) and reads and writes
+# no PNG files (web/PagePng.cpp): SDL2_mixer and SDL2_image are not linked.
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a")
+# SDL calls JavaScript helpers that emscripten links only on request (its SDL port asks for
+# them the same way).
 target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/sdl-js-functions.json")
 
 # utf8proc under the name the desktop's pkg-config gives it.

@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/core/TextEscape.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
@@ -13,11 +14,15 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <fmt/format.h>
-#include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,7 +44,7 @@ void PassOnMessages(Page& p) {
     std::string text = p.err.str();
     if (text.empty()) return;
     p.err.str("");
-    std::cerr << text;
+    std::fputs(text.c_str(), stderr);
     text.erase(text.find_last_not_of('\n') + 1);
     const std::size_t lastLine = text.rfind('\n');
     std::string why = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
@@ -128,27 +133,60 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ballast_send(const char* object, const char
     if (g_page && g_page->run && object && method) g_page->run->Send(object, method);
 }
 
+namespace {
+
+// The page's query as the run's options. The shell passes only --seed S, --scene NAME and
+// --debug (web/shell.html), so the page reads those three itself and links none of the
+// desktop's command line. Returns why a value is refused, or nothing.
+std::optional<std::string> ReadQuery(int argc, char** argv, app::Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--debug") {
+            o.debug = true;
+            continue;
+        }
+        if ((word != "--seed" && word != "--scene") || i + 1 == argc)
+            return fmt::format("?{}: not a setting of the page (it takes seed, scene and debug)",
+                               engine::QuoteText(word.substr(word.starts_with("--") ? 2 : 0)));
+        const std::string value = argv[++i];
+        if (word == "--scene") {
+            if (value.empty()) return std::string("?scene=: the name is empty");
+            o.scene = value;
+            continue;
+        }
+        std::uint64_t seed = 0;
+        const char* end = value.data() + value.size();
+        const auto read = std::from_chars(value.data(), end, seed);
+        if (value.empty() || value[0] < '0' || value[0] > '9' || read.ec != std::errc() || read.ptr != end)
+            return fmt::format("?seed=: expected a whole number from 0 to {}, got '{}'",
+                               std::numeric_limits<std::uint64_t>::max(), engine::QuoteText(value));
+        o.seed = seed;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 // The page passes its query (?seed=S&scene=NAME&debug) as command-line arguments.
 int main(int argc, char** argv) {
-    app::ParseResult parsed = app::ParseCommandLine(argc, argv);
-    if (parsed.exitCode >= 0 || parsed.image) {
-        const std::string message = parsed.image ? "ballast: the page runs the game only\n" : parsed.message;
-        std::cerr << message;
+    app::Options options;
+    if (const std::optional<std::string> why = ReadQuery(argc, argv, options)) {
+        const std::string message = "ballast: " + *why + "\n";
+        std::fputs(message.c_str(), stderr);
         EM_ASM(
             {
                 if (Module.onGameStopped) Module.onGameStopped(UTF8ToString($0));
             },
             message.c_str());
-        return parsed.exitCode >= 0 ? parsed.exitCode : 2;
+        return 2;
     }
-    app::Options options = parsed.options;
     if (options.contentDir.empty()) options.contentDir = "/content"; // the page's preloaded files
 
     engine::UsePageCanvas(); // the canvas is the window; there is no DISPLAY
     g_page = new Page();
     Page& p = *g_page;
     app::RunHooks hooks;
-    // Sound through SDL2_mixer into the page's Web Audio; without a device the game plays silent.
+    // Sound through the page's Web Audio (web/PageAudio.cpp); without a device the game plays silent.
     hooks.prepareAudio = MakeAudioContext;
     p.run = std::make_unique<app::GameRun>(options, app::RunHost::Page, p.out, p.err, hooks);
     if (const int code = p.run->Start(); code >= 0) {

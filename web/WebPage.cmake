@@ -3,6 +3,12 @@ add_executable(ballast ${CMAKE_CURRENT_SOURCE_DIR}/web/WebMain.cpp)
 target_link_libraries(ballast PRIVATE ballast_app ballast_backend)
 set_target_properties(ballast PROPERTIES SUFFIX ".html")
 
+# The sound effects go to Web Audio straight from the page (web/PageAudio.cpp, the same class
+# as engine/backend/SdlAudio.cpp), without SDL's audio or SDL2_mixer.
+get_target_property(page_backend_srcs ballast_backend SOURCES)
+list(REMOVE_ITEM page_backend_srcs ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/SdlAudio.cpp)
+set_target_properties(ballast_backend PROPERTIES SOURCES "${page_backend_srcs};${CMAKE_CURRENT_SOURCE_DIR}/web/PageAudio.cpp")
+
 # The files the game opens at run time, at the paths it opens them by.
 file(GLOB web_content CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/content/*.json ${CMAKE_CURRENT_SOURCE_DIR}/content/*.xml
@@ -38,6 +44,7 @@ target_link_options(ballast PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_ballast_state_json,_ballast_frame_stats_json,_ballast_world_to_page,_ballast_send
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sENVIRONMENT=web
+  --emit-symbol-map # ballast.html.symbols: the functions' names for scripts/web-size.py
   -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small
 set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${web_content} ${web_fonts})
 
