@@ -24,6 +24,7 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(World& world) {
+    WorldScope active(world); // the list's handles are this world's, whichever world is active
     std::vector<Ref<Camera>>& cameras = world.Local<CameraList>().cameras;
     std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
     for (const Ref<Camera>& ref : cameras) {

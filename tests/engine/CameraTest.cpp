@@ -68,3 +68,23 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     off.SetEnabled(false);
     EXPECT_EQ(Camera::main(), &on);
 }
+
+TEST(Camera, AWorldsMainCameraIsFoundWhicheverWorldIsActiveAndGoesWithItsObject) {
+    engine::World world;
+    Camera* cam = nullptr;
+    {
+        engine::WorldScope active(world);
+        cam = &CameraAt(world, "main", {0, 0, 0});
+        cam->gameObject().tag = "MainCamera";
+    }
+    engine::testing::TestWorld other; // active now, with no camera
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(world), cam);
+    EXPECT_EQ(Camera::main(world), cam) << "asking from another world forgets no camera";
+    {
+        engine::WorldScope active(world);
+        engine::Destroy(cam->gameObjectRef());
+    }
+    world.Step(1.0 / 60, 1.0 / 60);
+    EXPECT_EQ(Camera::main(world), nullptr);
+}

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
@@ -109,18 +109,13 @@ for (const phone of PHONES) {
 // call in tail position that takes a struct by value from memory other than a local variable,
 // it copies the struct into the caller's stack frame, releases the frame, then makes the tail
 // call with a pointer into the released frame, where the callee's own frame lands. That is how
-// the knob once jumped to the middle of the screen. This finds such calls in the built objects.
+// the knob once jumped to the middle of the screen. This finds such calls in the page's
+// finished wasm: its code is compiled at link time (the objects are bitcode), so that is
+// where the calls the browser runs are made.
 test('page build: no tail call passes a pointer into a stack frame it has released', { skip: !hasObjdump() && 'llvm-objdump is not installed' }, () => {
-  const objects = [];
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const p = join(dir, name);
-      if (statSync(p).isDirectory()) walk(p);
-      else if (p.endsWith('.cpp.o')) objects.push(p);
-    }
-  };
-  walk(join(root, 'build-web', 'CMakeFiles'));
-  assert.ok(objects.length > 50, `the page's objects are there (${objects.length})`);
+  const wasm = join(root, 'build-web', 'ballast.wasm');
+  assert.ok(existsSync(wasm), `the page's wasm is there (${wasm})`);
+  const objects = [wasm];
   const faults = [];
   for (const obj of objects) {
     const text = execFileSync('llvm-objdump', ['-d', obj], { encoding: 'utf8', maxBuffer: 256 << 20 });
@@ -137,7 +132,7 @@ test('page build: no tail call passes a pointer into a stack frame it has releas
         const k = recent.findLastIndex((x) => x.startsWith('global.set 0'));
         if (k >= 3) {
           const frame = recent[k - 3];
-          if (frame.startsWith('local.get') && recent.slice(k + 1).includes(frame)) faults.push(`${obj.split('CMakeFiles/')[1]}: ${func}`);
+          if (frame.startsWith('local.get') && recent.slice(k + 1).includes(frame)) faults.push(`${func}`);
         }
       }
       recent.push(ins);
