@@ -90,7 +90,7 @@ void RoundedFrame(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, float th
     });
 }
 
-void Disc(Texture& t, glm::vec2 centre, float radius, Color centreColor, Color rim) {
+void Disc(Texture& t, glm::vec2 centre, float radius, const Color& centreColor, const Color& rim) {
     const int x0 = std::max(0, int(centre.x - radius - 1)),
               x1 = std::min(t.width - 1, int(centre.x + radius + 1));
     const int y0 = std::max(0, int(centre.y - radius - 1)),
@@ -104,7 +104,7 @@ void Disc(Texture& t, glm::vec2 centre, float radius, Color centreColor, Color r
         }
 }
 
-void Ring(Texture& t, glm::vec2 centre, float radius, float thickness, Color c) {
+void Ring(Texture& t, glm::vec2 centre, float radius, float thickness, const Color& c) {
     const glm::vec2 ext(radius + thickness);
     FillSdf(t, centre - ext, centre + ext, Gradient::Flat(c),
             [&](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - thickness * 0.5f; });

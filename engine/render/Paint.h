@@ -24,8 +24,8 @@ void RoundedRect(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, Gradient 
 // A rounded rectangle's border band of `thickness` inside its edge.
 void RoundedFrame(Texture& t, glm::vec2 lo, glm::vec2 hi, float radius, float thickness, Color c);
 // Disc with a radial gradient from `centre` colour to `rim` colour.
-void Disc(Texture& t, glm::vec2 centre, float radius, Color centreColor, Color rim);
-void Ring(Texture& t, glm::vec2 centre, float radius, float thickness, Color c);
+void Disc(Texture& t, glm::vec2 centre, float radius, const Color& centreColor, const Color& rim);
+void Ring(Texture& t, glm::vec2 centre, float radius, float thickness, const Color& c);
 // A stroke between two points with round ends.
 void Line(Texture& t, glm::vec2 a, glm::vec2 b, float width, Color c);
 // Circular arc from angle a0 to a1 (degrees, counter-clockwise), round ends.
