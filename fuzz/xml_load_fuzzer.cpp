@@ -1,6 +1,7 @@
 // libFuzzer target for the XML loader: any bytes, loaded into each template
 // type, must be refused or give an object of that type, and never crash.
 // Built and run by fuzz/run.sh (clang, AddressSanitizer, UBSan).
+#include "engine/core/World.h"
 #include "lib/util/NewSerializeman.h"
 #include "tests/util/SerialTypes.h"
 
@@ -9,6 +10,8 @@
 #include <typeinfo>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::World world; // each input a fresh run: the refusals go to its log
+    engine::WorldScope active(world);
     using VaroLib::Serializable;
     const std::shared_ptr<Serializable> templates[] = {std::make_shared<serial_test::Score>(),
                                                        std::make_shared<serial_test::Graph>(),
