@@ -40,6 +40,7 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#include <unistd.h>
 
 #if BALLAST_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -386,6 +387,7 @@ void RegisterScaleCases() {
 // Keeps every repetition's real time per iteration, by benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    explicit RatioReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, std::vector<double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -486,9 +488,13 @@ int main(int argc, char** argv) {
     if (!repetitionsGiven) args.push_back(fiveRepetitions);
     int count = int(args.size());
     args.push_back(nullptr);
+    // In colour on a terminal only, as the library's own reporter (--benchmark_color=false keeps it plain).
+    bool color = isatty(fileno(stdout)) != 0;
+    for (char* a : args)
+        if (a && std::string(a).starts_with("--benchmark_color=")) color = std::string(a).ends_with("true");
     benchmark::Initialize(&count, args.data());
     RegisterScaleCases();
-    RatioReporter reporter;
+    RatioReporter reporter(color);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nprocessors used: %d; 8-bit rows: %s; medians of each case's repetitions\n",
                 VaroTextureScale::ProcessorCount(), RowSetName());

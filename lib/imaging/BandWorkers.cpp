@@ -50,9 +50,10 @@ struct BandWorkers::SharedCall {
              i = next.fetch_add(1, std::memory_order_relaxed))
             (*task)(i);
     }
-    // Wakes the next `n` workers given this call's job, while there is work left.
-    void Wake(std::size_t n) {
-        for (std::size_t k = 0; k < n && WorkLeft(); ++k) {
+    // Wakes the workers given this call's job that no thread has woken yet,
+    // one at a time, while there is work left.
+    void Wake() {
+        while (WorkLeft()) {
             const std::size_t i = woken.fetch_add(1, std::memory_order_relaxed);
             if (i >= given.size()) return;
             given[i]->wake.notify_one();
@@ -130,14 +131,14 @@ std::size_t BandWorkers::WorkerCount() const {
     return all_.size();
 }
 
-BandWorkers::Worker* BandWorkers::Take() {
+BandWorkers::Worker* BandWorkers::Take(std::size_t growTo) {
     const std::lock_guard lock(mutex_);
     if (!idle_.empty()) {
         Worker* w = idle_.back();
         idle_.pop_back();
         return w;
     }
-    if (limit_ && all_.size() >= limit_) return nullptr;
+    if ((limit_ && all_.size() >= limit_) || all_.size() >= growTo) return nullptr;
     auto w = std::make_unique<Worker>();
     try {
         w->thread = std::thread([this, raw = w.get()] { Loop(*raw); });
@@ -232,26 +233,29 @@ void BandWorkers::Share(std::size_t count, std::size_t helpers, const std::funct
     call->task = &task;
     call->given.reserve(helpers);
     for (std::size_t k = 0; k < helpers; ++k) {
-        Worker* w = Take();
+        // A worker of an earlier call that is late to finish is not replaced:
+        // new threads only while the pool is smaller than this call's helpers.
+        Worker* w = Take(helpers);
         if (!w) break; // no more threads to be had: the caller and those given do it all
         call->given.push_back(w);
     }
-    // Each worker has its job before any is woken; the caller wakes the first
-    // few, and each that starts wakes a few more before it takes any index,
-    // so that one held up while waking holds up no index.
+    // Each worker has its job before any is woken. The caller wakes them in
+    // turn, and each that starts joins in before it takes any index: a wake-up
+    // can cost the waker its processor for a while (a busy machine) or take
+    // long (an idle virtual processor), and the others go on meanwhile. One
+    // held up while waking holds up no index.
     for (Worker* w : call->given)
         Give(
             w,
             [this, w, call] {
-                call->Wake(kWorkerWakes);
-                if (call->Enter()) {
-                    call->Drain();
-                    call->Leave();
-                }
-                Idle(w);
+                call->Wake();
+                const bool entered = call->Enter();
+                if (entered) call->Drain();
+                Idle(w); // free again before the caller may return, so that the next call finds it
+                if (entered) call->Leave();
             },
             call.get(), false);
-    call->Wake(kCallerWakes);
+    call->Wake();
     call->Drain();
     // Every index is taken. From here no worker enters; a worker given the job
     // that has not started has it taken back, and only those inside are waited for.

@@ -43,13 +43,11 @@ class BandWorkers {
     // taken until none is left; returns once every task has ended. A worker
     // that has not started by the time the caller has run out of indices is
     // called off and not waited for, so that a worker the system is slow to
-    // run leaves its share to the threads that are running. The caller wakes
-    // kCallerWakes workers and each worker that starts wakes kWorkerWakes
-    // more, so that no thread spends long waking others. The tasks must not
-    // throw.
+    // run leaves its share to the threads that are running. The workers are
+    // woken by the caller and by each worker that has started, in turn, so
+    // that a thread held up while waking holds up none of the others. The
+    // tasks must not throw.
     void Share(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& task);
-    static constexpr std::size_t kCallerWakes = 2;
-    static constexpr std::size_t kWorkerWakes = 2;
 
     // Runs `work` on an idle worker without waiting for it, or here when every
     // worker is busy. `work` must not throw.
@@ -67,7 +65,9 @@ class BandWorkers {
         std::thread thread;
     };
     struct SharedCall;
-    Worker* Take(); // an idle worker, a new one if none is idle; null when none can be started
+    // An idle worker, else a new one while the pool has fewer than `growTo`;
+    // null when none can be had.
+    Worker* Take(std::size_t growTo = std::size_t(-1));
     void Give(Worker* worker, std::function<void()> job, const void* owner = nullptr, bool wake = true);
     bool CallOff(Worker* worker, const void* owner); // takes back owner's job not yet started: true if it was
     void Idle(Worker* worker); // the worker is free for the next call (or ends, past the limit)

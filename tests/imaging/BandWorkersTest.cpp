@@ -91,6 +91,17 @@ TEST(TextureScale, ThePoolKeepsNoMoreWorkersThanItsLimit) {
     EXPECT_EQ(bands.load(), 3);
 }
 
+TEST(TextureScale, SmallJobsWakeFewerWorkers) {
+    const VaroTextureScale::ScaleJob small = VaroTextureScale::MakeJob(true, 512, 512, 240, 240);
+    EXPECT_EQ(VaroTextureScale::ThreadsFor(small, 15), 240 * 240 / VaroTextureScale::kMinTexelsPerThread);
+    const VaroTextureScale::ScaleJob tiny = VaroTextureScale::MakeJob(false, 64, 64, 32, 32);
+    EXPECT_EQ(VaroTextureScale::ThreadsFor(tiny, 15), 1);
+    const VaroTextureScale::ScaleJob large = VaroTextureScale::MakeJob(true, 4096, 4096, 1920, 1920);
+    EXPECT_EQ(VaroTextureScale::ThreadsFor(large, 15), 15);
+    const VaroTextureScale::ScaleJob rows = VaroTextureScale::MakeJob(true, 4, 4, 16384, 3);
+    EXPECT_EQ(VaroTextureScale::ThreadsFor(rows, 15), 3); // no more threads than rows
+}
+
 TEST(TextureScale, ScalingUnderASmallWorkerLimitGivesTheSameTexels) {
     // The shared pool held to one worker: every band still runs, its texels as ever.
     struct PutBack {
@@ -100,10 +111,12 @@ TEST(TextureScale, ScalingUnderASmallWorkerLimitGivesTheSameTexels) {
     engine::TexelBuffer texels(std::size_t(w) * h);
     for (std::size_t i = 0; i < texels.size(); ++i)
         texels[i] = std::uint32_t(i * 2654435761u);
+    const int w2 = 400, h2 = 330; // enough texels for eight threads (ThreadsFor)
     for (bool bilinear : {false, true}) {
-        VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, w, h, 130, 90);
+        VaroTextureScale::ScaleJob job = VaroTextureScale::MakeJob(bilinear, w, h, w2, h2);
+        ASSERT_EQ(VaroTextureScale::ThreadsFor(job, 8), 8);
         job.texels = texels.data();
-        engine::TexelBuffer alone(130 * 90), shared(130 * 90);
+        engine::TexelBuffer alone(std::size_t(w2) * h2), shared(std::size_t(w2) * h2);
         job.newTexels = alone.data();
         VaroTextureScale::RunJob(job, 1);
         BandWorkers::Shared().SetWorkerLimit(1);
