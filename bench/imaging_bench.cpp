@@ -523,7 +523,8 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, k + "/kernel8", k + "/opencv8_after_copy", 0);
     }
     for (const char* kind : {"bilinear_small", "point_small", "busy/bilinear_small", "busy/point_small"})
-        PrintRatio(reporter, std::string(kind) + "/texture_call", std::string(kind) + "/opencv8_after_copy", 0);
+        PrintRatio(reporter, std::string(kind) + "/texture_call", std::string(kind) + "/opencv8_after_copy",
+                   0);
     // The 8-bit kernel's wall time beside the timing thread's processor time:
     // far apart when the call waits for workers the system has not run.
     for (const char* name : {"bilinear_down/kernel8", "point_down/kernel8", "busy/bilinear_down/kernel8",

@@ -63,7 +63,8 @@ struct BandWorkers::SharedCall {
         std::uint32_t s = state.load(std::memory_order_relaxed);
         do {
             if (s & kClosed) return false;
-        } while (!state.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed));
+        } while (
+            !state.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed));
         return true;
     }
     void Leave() { // its writes are the caller's to see once it returns
@@ -112,7 +113,8 @@ void BandWorkers::SetWorkerLimit(std::size_t limit) {
         while (limit_ && all_.size() > limit_ && !idle_.empty()) {
             Worker* w = idle_.back();
             idle_.pop_back();
-            const auto it = std::find_if(all_.begin(), all_.end(), [w](const auto& p) { return p.get() == w; });
+            const auto it =
+                std::find_if(all_.begin(), all_.end(), [w](const auto& p) { return p.get() == w; });
             ended_.push_back(std::move(*it));
             all_.erase(it);
             ending.push_back(w);
@@ -175,7 +177,8 @@ void BandWorkers::Idle(Worker* worker) {
         return;
     }
     // Past a lowered limit: the worker ends once its job returns (joined when the pool ends).
-    const auto it = std::find_if(all_.begin(), all_.end(), [worker](const auto& p) { return p.get() == worker; });
+    const auto it =
+        std::find_if(all_.begin(), all_.end(), [worker](const auto& p) { return p.get() == worker; });
     ended_.push_back(std::move(*it));
     all_.erase(it);
     const std::lock_guard workerLock(worker->mutex);
@@ -225,7 +228,8 @@ std::vector<std::size_t> BandWorkers::Run(std::size_t count, const std::function
     return notRun;
 }
 
-void BandWorkers::Share(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& task) {
+void BandWorkers::Share(std::size_t count, std::size_t helpers,
+                        const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
     helpers = std::min(helpers, count - 1);
     const auto call = std::make_shared<SharedCall>();

@@ -128,7 +128,8 @@ TEST(TextureScale, ScalingUnderASmallWorkerLimitGivesTheSameTexels) {
         const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(90, 6);
         BandWorkers::Shared().SetWorkerLimit(1);
         std::atomic<int> rows{0};
-        VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) { rows += band.end - band.start; });
+        VaroTextureScale::RunBands(plan,
+                                   [&](VaroTextureScale::ThreadData band) { rows += band.end - band.start; });
         BandWorkers::Shared().SetWorkerLimit(0);
         EXPECT_EQ(rows.load(), 90);
     }
