@@ -10,6 +10,12 @@
 // --benchmark_repetitions says otherwise); after the table it prints the
 // median ratio of our time to the reference's beside its goal.
 //
+// The busy machine is a case of its own ("busy/..."): while it runs, a thread
+// spins on every processor this process may use but one and two threads copy
+// 64 MB back and forth, started before the case and stopped after it, as a
+// browser, a compositor or a build beside a game would; the same ratios are
+// printed for it with their goals.
+//
 // --processors=N runs on N processors only: the process is bound to the first
 // N it may use (as taskset would), and both sides use N threads.
 // --rows=plain|avx2|avx512 uses no wider 8-bit rows than named, for the
@@ -19,7 +25,9 @@
 #include "lib/imaging/VaroTextureScale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +35,12 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#include <unistd.h>
 
 #if BALLAST_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -77,6 +87,54 @@ const engine::TexelBuffer& EdgePicture() {
     static const auto p = Picture(kEdge);
     return p;
 }
+
+// The processors this process may run on (all of them, or those --processors or taskset left).
+int ProcessorsAllowed() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Other work on the same processors for as long as it lives: a thread spinning
+// on every processor but one, and two threads copying 64 MB back and forth.
+class BusyMachine {
+  public:
+    static constexpr std::size_t kCopyBytes = std::size_t(64) << 20;
+    BusyMachine() {
+        const int spinners = std::max(1, ProcessorsAllowed() - 1);
+        for (int i = 0; i < spinners; ++i)
+            threads_.emplace_back([this] {
+                std::uint64_t x = 1;
+                while (!stop_.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 1000; ++k)
+                        x = x * 6364136223846793005u + 1442695040888963407u;
+                benchmark::DoNotOptimize(x);
+            });
+        for (int i = 0; i < 2; ++i)
+            threads_.emplace_back([this] {
+                std::vector<char> a(kCopyBytes, 1), b(kCopyBytes, 2);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    std::memcpy(b.data(), a.data(), kCopyBytes);
+                    std::memcpy(a.data(), b.data(), kCopyBytes);
+                    benchmark::ClobberMemory();
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // under way, buffers touched
+    }
+    ~BusyMachine() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 void BM_EdgeOurs(benchmark::State& state) {
     const auto& in = EdgePicture();
@@ -251,6 +309,11 @@ constexpr ScaleCase kScaleCases[] = {
     {"point_up", false, kUpFrom, kUpTo},
 };
 
+constexpr ScaleCase kSmallCases[] = {
+    {"bilinear_small", true, {512, 512}, {240, 240}},
+    {"point_small", false, {512, 512}, {240, 240}},
+};
+
 void RegisterScaleCases() {
     auto add = [](const std::string& name, auto run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -273,11 +336,58 @@ void RegisterScaleCases() {
         add(k + "/texture_call_fresh",
             [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, true); });
     }
+    // Small pictures, whose calls are short beside the cost of waking workers.
+    for (const ScaleCase& c : kSmallCases) {
+        const std::string k = c.name;
+#if BALLAST_HAVE_OPENCV
+        const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+        add(k + "/opencv8_after_copy",
+            [=](benchmark::State& st) { BM_ResizeOpenCv(st, true, interpolation, c.from, c.to, true); });
+        add("busy/" + k + "/opencv8_after_copy", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_ResizeOpenCv(st, true, interpolation, c.from, c.to, true);
+        });
+#endif
+        add(k + "/texture_call",
+            [=](benchmark::State& st) { BM_TextureCall(st, c.bilinear, c.from, c.to, false); });
+        add("busy/" + k + "/texture_call", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_TextureCall(st, c.bilinear, c.from, c.to, false);
+        });
+    }
+    // The same calls on the busy machine, the other work started for each run of a case.
+    for (const ScaleCase& c : kScaleCases) {
+        const std::string k = std::string("busy/") + c.name;
+#if BALLAST_HAVE_OPENCV
+        const int interpolation = c.bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+        add(k + "/opencv8_after_copy", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_ResizeOpenCv(st, true, interpolation, c.from, c.to, true);
+        });
+        add(k + "/opencv", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_ResizeOpenCv(st, false, interpolation, c.from, c.to);
+        });
+#endif
+        add(k + "/ours", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_KernelOurs(st, c.bilinear, c.from, c.to);
+        });
+        add(k + "/kernel8", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_Kernel8Ours(st, c.bilinear, c.from, c.to);
+        });
+        add(k + "/texture_call", [=](benchmark::State& st) {
+            BusyMachine busy;
+            BM_TextureCall(st, c.bilinear, c.from, c.to, false);
+        });
+    }
 }
 
 // Keeps every repetition's real time per iteration, by benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    explicit RatioReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, std::vector<double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -286,12 +396,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 std::string name = r.benchmark_name();
                 if (name.ends_with("/real_time")) name.resize(name.size() - 10);
                 times[name].push_back(r.GetAdjustedRealTime());
+                cpuTimes[name].push_back(r.GetAdjustedCPUTime());
             }
     }
+    std::map<std::string, std::vector<double>> cpuTimes; // the timing thread's processor time
     // The median of the repetitions' times; 0 when the benchmark did not run.
-    double Median(const std::string& name) const {
-        const auto it = times.find(name);
-        if (it == times.end() || it->second.empty()) return 0;
+    double Median(const std::string& name, bool cpu = false) const {
+        const auto& all = cpu ? cpuTimes : times;
+        const auto it = all.find(name);
+        if (it == all.end() || it->second.empty()) return 0;
         std::vector<double> t = it->second;
         std::sort(t.begin(), t.end());
         const std::size_t n = t.size();
@@ -375,9 +488,13 @@ int main(int argc, char** argv) {
     if (!repetitionsGiven) args.push_back(fiveRepetitions);
     int count = int(args.size());
     args.push_back(nullptr);
+    // In colour on a terminal only, as the library's own reporter (--benchmark_color=false keeps it plain).
+    bool color = isatty(fileno(stdout)) != 0;
+    for (char* a : args)
+        if (a && std::string(a).starts_with("--benchmark_color=")) color = std::string(a).ends_with("true");
     benchmark::Initialize(&count, args.data());
     RegisterScaleCases();
-    RatioReporter reporter;
+    RatioReporter reporter(color);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nprocessors used: %d; 8-bit rows: %s; medians of each case's repetitions\n",
                 VaroTextureScale::ProcessorCount(), RowSetName());
@@ -388,7 +505,7 @@ int main(int argc, char** argv) {
         const double goal = k == "bilinear_down" ? 0.8 : k == "bilinear_up" ? 1.0 : 0.5;
         PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv8", 1.0);
-        PrintRatio(reporter, k + "/texture_call", k + "/opencv8_after_copy", 0);
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv8_after_copy", 1.0);
         PrintRatio(reporter, k + "/texture_call_fresh", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/kernel8", k + "/opencv8", 0);
         PrintRatio(reporter, k + "/texture_call", k + "/opencv", 0);
@@ -396,6 +513,25 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_threads", 0);
         PrintRatio(reporter, k + "/ours", dest + "/memcpy_1thread", 0);
     }
+    std::printf("\nthe busy machine: %d spinning threads and 2 copying 64 MB, beside every case below\n",
+                std::max(1, ProcessorsAllowed() - 1));
+    for (const char* kind : {"bilinear_down", "bilinear_up", "point_down", "point_up"}) {
+        const std::string k = std::string("busy/") + kind;
+        const double goal = k.ends_with("bilinear_down") ? 0.8 : k.ends_with("bilinear_up") ? 1.0 : 0.5;
+        PrintRatio(reporter, k + "/texture_call", k + "/opencv8_after_copy", 1.0);
+        PrintRatio(reporter, k + "/ours", k + "/opencv", goal);
+        PrintRatio(reporter, k + "/kernel8", k + "/opencv8_after_copy", 0);
+    }
+    for (const char* kind : {"bilinear_small", "point_small", "busy/bilinear_small", "busy/point_small"})
+        PrintRatio(reporter, std::string(kind) + "/texture_call", std::string(kind) + "/opencv8_after_copy",
+                   0);
+    // The 8-bit kernel's wall time beside the timing thread's processor time:
+    // far apart when the call waits for workers the system has not run.
+    for (const char* name : {"bilinear_down/kernel8", "point_down/kernel8", "busy/bilinear_down/kernel8",
+                             "busy/point_down/kernel8"})
+        if (const double wall = reporter.Median(name); wall > 0)
+            std::printf("%-28s   wall %6.2f ms, caller's processor time %6.2f ms\n", name, wall,
+                        reporter.Median(name, true)); // in the cases' unit, ms
     benchmark::Shutdown();
     return 0;
 }

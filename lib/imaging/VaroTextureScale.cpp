@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <fmt/format.h>
 #include <mutex>
 #include <new>
@@ -80,13 +81,13 @@ void ReserveDestination(engine::TexelBuffer& v, std::size_t n, int processors) {
     char* const firstPage = reinterpret_cast<char*>(v.data()) + (first - begin);
     (void)madvise(firstPage, last - first, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
-    const int pieces = int((last - first) / kHuge);
-    const VaroTextureScale::BandPlan plan = VaroTextureScale::PlanBands(pieces, processors);
-    if (plan.workers.empty()) return; // one thread: the first writes fault them in as well
-    VaroTextureScale::RunBands(plan, [&](VaroTextureScale::ThreadData band) {
+    const std::size_t pages = (last - first) / kHuge;
+    const std::size_t threads = std::min(std::size_t(std::max(processors, 1)), pages);
+    if (threads < 2) return; // one thread: the first writes fault them in as well
+    // A huge page at a time, taken in turn by whichever thread is free.
+    BandWorkers::Shared().Share(pages, threads - 1, [&](std::size_t page) {
         // Refused by an older system: the pages then come with the first writes, as before.
-        (void)madvise(firstPage + std::size_t(band.start) * kHuge, std::size_t(band.end - band.start) * kHuge,
-                      MADV_POPULATE_WRITE);
+        (void)madvise(firstPage + page * kHuge, kHuge, MADV_POPULATE_WRITE);
     });
 #endif
 #else
@@ -175,25 +176,40 @@ VaroTextureScale::ScaleJob VaroTextureScale::MakeJob(bool bilinear, int w, int h
     return job;
 }
 
+int VaroTextureScale::ThreadsFor(const ScaleJob& job, int processors) {
+    const std::int64_t texels = std::int64_t(job.w2) * job.h2;
+    const std::int64_t byWork = std::max<std::int64_t>(1, texels / kMinTexelsPerThread);
+    return int(std::max<std::int64_t>(1, std::min<std::int64_t>({processors, job.h2, byWork})));
+}
+
 void VaroTextureScale::RunJob(const ScaleJob& job, int processors) {
-    const BandPlan plan = PlanBands(job.h2, processors);
     auto rows = [&job](ThreadData band) {
         if (job.bilinear)
             BilinearScale(job, band);
         else
             PointScale(job, band);
     };
-    if (plan.workers.empty()) return rows(plan.caller);
-    // Each thread takes pieces of a few rows until none are left, rather than
-    // one fixed band: a thread that a busy machine holds up leaves its share to
-    // the others. A row's texels do not depend on which thread or piece makes it.
-    const int threads = int(plan.workers.size()) + 1;
+    const int threads = ThreadsFor(job, processors);
+    if (threads < 2) return rows(ThreadData(0, job.h2));
+    // Every thread, the caller too, takes the next piece of a few rows until
+    // none are left, rather than one fixed band: a thread that a busy machine
+    // holds up leaves its share to the others, and a worker that has not
+    // started when the pieces run out is not waited for. A row's texels do not
+    // depend on which thread or piece makes it.
     const int piece = std::max(1, job.h2 / (threads * kPiecesPerThread));
-    std::atomic<int> next{0};
-    RunBands(plan, [&](ThreadData) {
-        for (int start = next.fetch_add(piece); start < job.h2; start = next.fetch_add(piece))
+    const int pieces = (job.h2 + piece - 1) / piece;
+    std::mutex failed;
+    std::exception_ptr error;
+    BandWorkers::Shared().Share(std::size_t(pieces), std::size_t(threads - 1), [&](std::size_t k) {
+        const int start = int(k) * piece;
+        try {
             rows(ThreadData(start, std::min(start + piece, job.h2)));
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!error) error = std::current_exception();
+        }
     });
+    if (error) std::rethrow_exception(error);
 }
 
 bool VaroTextureScale::ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear,

@@ -1,8 +1,8 @@
 #pragma once
 // Resizes a texture in place by nearest-texel (Point) or bilinear sampling.
-// The destination rows are split over the calling thread and worker threads,
-// one per processor up to the number of rows; the workers are started by the
-// first call and kept for later ones, as is the storage the texture gives
+// The destination rows are cut into pieces that the calling thread and worker
+// threads, one per processor up to the number of rows, take in turn; the
+// workers are started by the first call and kept for later ones, as is the storage the texture gives
 // up (reused by the next call that fits in it). Each call keeps its own working state,
 // so calls from several threads at once are safe.
 #include "engine/picture/Texture.h"
@@ -84,17 +84,29 @@ class VaroTextureScale {
         ThreadData caller;
     };
     static BandPlan PlanBands(int rows, int processors);
-    // Runs `band` on every band of `plan`, the caller's on this thread, and
-    // returns when all have ended; rethrows the first band's error, if any.
+    // Runs `band` on every band of `plan`, the caller's on this thread and each
+    // worker band on a kept worker of its own (on this thread, after its own,
+    // when no worker can be had), and returns when all have ended; rethrows
+    // the first band's error, if any.
     static void RunBands(const BandPlan& plan, const std::function<void(ThreadData)>& band);
-    // Runs the job's band routine over all of its rows on the threads PlanBands
-    // gives, each taking pieces of rows (about kPiecesPerThread a thread) in turn.
+    // Runs the job's band routine over all of its rows on ThreadsFor threads
+    // (the caller and kept workers), each taking the next piece of rows (about
+    // kPiecesPerThread a thread) until none is left; a worker that has not
+    // started by then is not waited for. Rethrows the first piece's error.
     static void RunJob(const ScaleJob& job, int processors);
     static constexpr int kPiecesPerThread = 8;
+    // The threads a job is given: one per processor, but no more than its rows
+    // and one per kMinTexelsPerThread destination texels (64 KiB of 8-bit
+    // texels), since waking a worker costs more than a small piece of rows
+    // (512 x 512 -> 240 x 240 took 0.09 ms on three threads, 0.15 on fifteen).
+    static int ThreadsFor(const ScaleJob& job, int processors);
+    static constexpr int kMinTexelsPerThread = 16384;
 
     // The processors this process may run on (1 in a web build without
-    // threads); SetProcessorCount(n > 0) replaces it (tests), 0 goes back to
-    // the machine's.
+    // threads); SetProcessorCount(n > 0) replaces it (a program that leaves
+    // processors to other work, or tests), 0 goes back to the machine's. The
+    // pool of worker threads every call shares is BandWorkers::Shared(); its
+    // size is set with BandWorkers::SetWorkerLimit.
     static int ProcessorCount();
     static void SetProcessorCount(int n);
 

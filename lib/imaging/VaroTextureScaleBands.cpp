@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 
 namespace VaroLib {
 
@@ -37,9 +36,8 @@ void VaroTextureScale::RunBands(const BandPlan& plan, const std::function<void(T
     // computes its own meanwhile and returns when every band has ended.
     const std::vector<std::size_t> notRun = BandWorkers::Shared().Run(
         n, [&](std::size_t i) { guarded(i, plan.workers[i]); }, [&] { guarded(n, plan.caller); });
-    for (std::size_t i : notRun) // no thread to be had: this band fails with the reason
-        errors[i] = std::make_exception_ptr(std::system_error(
-            std::make_error_code(std::errc::resource_unavailable_try_again), "cannot start a thread"));
+    for (std::size_t i : notRun) // no thread to be had (the pool's limit or the system's): the caller runs it
+        guarded(i, plan.workers[i]);
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }
