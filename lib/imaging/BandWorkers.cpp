@@ -73,10 +73,11 @@ struct BandWorkers::SharedCall {
     bool Empty() const { return state.load(std::memory_order_acquire) == kClosed; }
 };
 
-// The one piece of process-wide mutable state the engine keeps on purpose:
-// every image call, from any thread, shares these workers, so that a program
-// has one set of them however many calls it makes. Its size is the caller's to
-// set (SetWorkerLimit); it is made on first use and ends with the program.
+// Process-wide on purpose, with the scaler's kept storage and processor count
+// beside it (VaroTextureScale.cpp): every image call, from any thread and any
+// world, shares these workers, so that a program has one set of them however
+// many calls and runs it makes. Its size is the caller's to set
+// (SetWorkerLimit); it is made on first use and ends with the program.
 BandWorkers& BandWorkers::Shared() {
     static BandWorkers workers;
     return workers;
