@@ -15,6 +15,16 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVE = os.path.join(ROOT, "web", "serve.py")
+
+
+def load_server_module():
+    """The server's own module, for its time limits."""
+    import sys
+    web = os.path.dirname(SERVE)
+    if web not in sys.path:
+        sys.path.insert(0, web)
+    import serve
+    return serve
 PACKAGE = os.path.join(ROOT, "web", "package_page.py")
 PAGE = '<!doctype html><meta name="ballast-build" content="dev"><title>Ballast</title>'
 
@@ -109,10 +119,7 @@ class ServeTest(unittest.TestCase):
             s.stop()
 
     def test_slow_and_idle_connections_are_dropped_and_the_cap_answers_503(self):
-        import importlib.util
-        spec = importlib.util.spec_from_file_location("serve", SERVE)
-        serve = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(serve)
+        serve = load_server_module()
         s = Served(self.folder, "--max-connections", "3")
         try:
             # Three connections that never finish their headers fill the cap; the fourth, at once,
