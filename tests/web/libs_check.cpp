@@ -45,10 +45,15 @@ void CheckTextureScale() {
     Check(VaroLib::VaroTextureScale::Bilinear(tex, 16, 40, error) && tex.width == 16 && tex.height == 40,
           "bilinear scaling on the calling thread");
     if (!error.empty()) std::printf("  %s\n", error.c_str());
-    // More processors would start threads, which this build cannot: the call says why.
+    // More processors would start threads, which this build cannot make: the
+    // calling thread then does every piece itself and the result is the same.
+    engine::Texture alone = tex;
+    Check(VaroLib::VaroTextureScale::Point(alone, 256, 256, error), "point scaling on the calling thread");
     VaroLib::VaroTextureScale::SetProcessorCount(4);
-    Check(!VaroLib::VaroTextureScale::Point(tex, 8, 8, error) && !error.empty(),
-          "a thread asked for fails cleanly");
+    Check(VaroLib::VaroTextureScale::Point(tex, 256, 256, error) && tex.width == 256 && tex.height == 256 &&
+              tex.texels == alone.texels,
+          "threads asked for but not to be had: the caller scales alone, to the same texels");
+    if (!error.empty()) std::printf("  %s\n", error.c_str());
     VaroLib::VaroTextureScale::SetProcessorCount(0);
 }
 
