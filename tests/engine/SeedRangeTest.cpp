@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -98,6 +99,9 @@ TEST(ForEachSeed, AFailingSeedStopsNewSeedsAndTheLowestFailureIsRethrown) {
             engine::ForEachSeed(1, 1000, jobs, [&](std::uint64_t seed) {
                 ++begun;
                 if (seed == 5 || seed == 6) throw std::runtime_error("seed " + std::to_string(seed));
+                // The later seeds take a moment, as real ones do: otherwise the other threads can
+                // play all of them while the failing one is still throwing its first exception.
+                if (seed > 6) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
             ADD_FAILURE() << "no exception, jobs " << jobs;
         } catch (const std::runtime_error& e) {
