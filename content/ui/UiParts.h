@@ -38,8 +38,9 @@ inline engine::Camera& SceneCamera(engine::World& w, glm::vec3 position, float h
     return camera;
 }
 
-// Big enough to cover the canvas on any portrait or landscape screen.
-inline constexpr glm::vec2 kCoverSize{2400, 2400};
+// Big enough to cover the canvas on any portrait screen and on one up to 3.6 times as
+// wide as it is tall.
+inline constexpr glm::vec2 kCoverSize{4800, 4800};
 
 inline engine::GameObject& Rect(engine::World& w, engine::GameObjectRef parent, std::string name,
                                 glm::vec2 pos, glm::vec2 size) {

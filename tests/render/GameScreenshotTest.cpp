@@ -501,41 +501,87 @@ TEST_F(GameScreenshot, ResultBackdropCellsChangeTheirWeightAtTheEndOfEachDrift) 
     EXPECT_EQ(picture(), "1_frame") << "five weights, round and round";
 }
 
-TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
+TEST_F(GameScreenshot, WideScreenFitsTheStageAndFillsTheSidesWithItsBackdrop) {
     constexpr int kWidth = 1536, kHeight = 2048;
     Open(kWidth, kHeight);
     ASSERT_NO_FATAL_FAILURE(StartStage());
     tw.Frame();
     Capture("letterbox", "letterbox");
 
-    // The picture keeps the 750 x 1334 shape at the full height.
+    // The camera's picture keeps the 750 x 1334 shape at the full height, centred.
+    const engine::Camera& camera = *engine::Camera::main();
+    const engine::Rect picture = camera.pixelRect();
     const float pictureWidth = kHeight * 750.0f / 1334.0f;
-    const int bar = int((kWidth - pictureWidth) / 2);
-    for (int y = 0; y < kHeight; y += 97) {
-        EXPECT_TRUE(IsBlack(At(2, y)) && IsBlack(At(bar - 4, y))) << "left bar, row " << y;
-        EXPECT_TRUE(IsBlack(At(kWidth - 3, y)) && IsBlack(At(kWidth - bar + 3, y))) << "right bar, row " << y;
-    }
-    // Where the picture starts and ends along a row through the board.
-    const int row = int(Screen({5, 5}).y);
-    int left = 0, right = kWidth - 1;
-    while (left < kWidth && IsBlack(At(left, row)))
-        ++left;
-    while (right > 0 && IsBlack(At(right, row)))
-        --right;
-    EXPECT_NEAR(right - left + 1, pictureWidth, 4);
-    EXPECT_NEAR(left, kWidth - 1 - right, 2) << "the picture is centred";
-    EXPECT_FALSE(IsBlack(At(kWidth / 2, 1)) || IsBlack(At(kWidth / 2, kHeight - 2)))
-        << "no bars above or below";
+    EXPECT_NEAR(picture.width, pictureWidth, 4);
+    EXPECT_NEAR(picture.x, (kWidth - pictureWidth) / 2, 2);
+    EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2) << "the board sits in the middle";
 
-    // The board sits in the middle of the picture and the labels stay inside it.
-    EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2);
+    // Beside it the scene's backdrop, under the start panel's dim cover like the picture's
+    // own empty background, never bare black.
+    const int bar = int(picture.x);
+    const Rgba inside = At(bar + 4, kHeight / 2);
+    for (int y = 0; y < kHeight; y += 97)
+        for (const int x : {2, bar - 4, kWidth - bar + 3, kWidth - 3}) {
+            EXPECT_FALSE(IsBlack(At(x, y))) << x << ", " << y;
+            EXPECT_TRUE(Close(At(x, y), At(2, 2), 2)) << "one backdrop colour; " << x << ", " << y;
+        }
+    EXPECT_TRUE(Close(At(2, 2), inside, 3)) << "the picture's empty background goes on beyond it";
+
+    // The labels stay inside the picture.
     for (const engine::GameObjectRef& label :
          {Stage()->m_Point->gameObjectRef(), Stage()->m_ProgressText->gameObjectRef()}) {
         const ScreenBox b = BoxOf(label);
-        EXPECT_GE(b.x0, left);
-        EXPECT_LE(b.x1, right + 1);
+        EXPECT_GE(b.x0, picture.x);
+        EXPECT_LE(b.x1, picture.x + picture.width + 1);
         EXPECT_GT(BrightInk(b), Area(b) / 40) << label->name;
     }
 }
+
+struct ScreenCase {
+    const char* name;
+    int width, height; // pixels
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WholeScreen : public GameScreenshot, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Every screen reaches every edge: no row or column of the shot is bare black, on tall
+// phones, a tablet and a window wider than it is tall.
+TEST_P(WholeScreen, EveryScreenFillsItToTheEdges) {
+    const ScreenCase c = GetParam();
+    Open(c.width, c.height);
+    for (const char* scene : {"Title", "Stage02", "Result", "Sketch"}) {
+        tw.world.LoadSceneAsync(scene);
+        tw.Frame(30);
+        std::string why;
+        ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+        int rows = 0, columns = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            bool bare = true;
+            for (int x = 0; x < frame.width && bare; ++x)
+                bare = At(x, y).r == 0 && At(x, y).g == 0 && At(x, y).b == 0;
+            rows += bare;
+        }
+        for (int x = 0; x < frame.width; ++x) {
+            bool bare = true;
+            for (int y = 0; y < frame.height && bare; ++y)
+                bare = At(x, y).r == 0 && At(x, y).g == 0 && At(x, y).b == 0;
+            columns += bare;
+        }
+        EXPECT_EQ(rows, 0) << scene << ": rows of bare black";
+        EXPECT_EQ(columns, 0) << scene << ": columns of bare black";
+        if (HasFailure()) Capture(std::string(scene) + "_" + c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeScreen,
+                         ::testing::Values(ScreenCase{"phone390x844at3", 1170, 2532},
+                                           ScreenCase{"phone412x915at2_6", 1071, 2379},
+                                           ScreenCase{"phone360x640at2", 720, 1280},
+                                           ScreenCase{"tablet768x1024at2", 1536, 2048},
+                                           ScreenCase{"sideways1800x900", 1800, 900}));
 
 } // namespace
