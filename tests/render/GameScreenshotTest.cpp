@@ -20,6 +20,7 @@
 #include "lib/presentation/AnimEndCount.h"
 #include "lib/presentation/CreateRenderTexture.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/render/ColourVision.h"
 #include "tests/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -379,6 +381,83 @@ TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, TrayScreenshot, ::testing::Values(1, 5, 10));
+
+// A waiting cell as a player sees it: kGrid x kGrid samples across its middle.
+constexpr int kGrid = 20;
+using CellShot = std::array<colour_vision::Rgb, kGrid * kGrid>;
+
+// The five weights told apart without their colours: one waiting cell of each weight is
+// taken from the tray's screenshot (stage 6 holds weights 1 to 3, stage 9 weights 3 to 5)
+// and seen through each colour-vision deficiency. Cell against cell, sample by sample,
+// every pair of weights must stay plainly apart; the figures are printed for the record.
+TEST_F(GameScreenshot, WaitingBlocksOfTheFiveWeightsStayApartForColourBlindPlayers) {
+    Open();
+    std::map<char, CellShot> shots;
+    for (const int number : {6, 9}) {
+        tw.world.LoadSceneAsync("Title");
+        for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
+            tw.Frame();
+        ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
+        GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
+        engine::Random::InitState(1);
+        ASSERT_NO_FATAL_FAILURE(StartStage());
+        tw.Frame();
+        std::string why;
+        ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+        if (number == 9) Capture("weights_stage09");
+        // Per weight, the cell least hidden by the blocks around it.
+        std::map<char, int> best;
+        for (const auto& record : Stage()->m_BornObjects) {
+            blockbase& block = *record.m_Scr;
+            const char weight = block.m_Weight.empty() ? 0 : block.m_Weight[0];
+            const engine::SpriteRenderer* base = block.m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+            const Rgba body = BodyColour(block);
+            for (const engine::Ref<engine::SpriteRenderer>& r : block.m_SpriteRenderers) {
+                if (!r || r->sprite != base->sprite || !r->gameObject().activeInHierarchy()) continue;
+                const float size = r->transform().lossyScale().x;
+                const glm::vec3 c = r->transform().position();
+                CellShot shot{};
+                int body_ = 0;
+                for (int j = 0; j < kGrid; ++j)
+                    for (int i = 0; i < kGrid; ++i) {
+                        const float u = (float(i) + 0.5f) / kGrid - 0.5f,
+                                    v = (float(j) + 0.5f) / kGrid - 0.5f;
+                        const Rgba p = AtWorld({c.x + 0.9f * size * u, c.y + 0.9f * size * v});
+                        shot[std::size_t(j * kGrid + i)] = {float(p.r), float(p.g), float(p.b)};
+                        body_ += Close(p, body, 24);
+                    }
+                if (!best.contains(weight) || body_ > best[weight])
+                    best[weight] = body_, shots[weight] = shot;
+            }
+        }
+    }
+    ASSERT_EQ(shots.size(), 5u) << "a waiting cell of each weight";
+
+    for (const colour_vision::Deficiency& d : colour_vision::kDeficiencies) {
+        float closest = 1e9f;
+        std::string table;
+        for (auto a = shots.begin(); a != shots.end(); ++a)
+            for (auto b = std::next(a); b != shots.end(); ++b) {
+                float sum = 0;
+                colour_vision::Rgb meanA{}, meanB{};
+                for (std::size_t k = 0; k < a->second.size(); ++k) {
+                    const colour_vision::Rgb sa = colour_vision::Simulate(a->second[k], d.m);
+                    const colour_vision::Rgb sb = colour_vision::Simulate(b->second[k], d.m);
+                    sum += colour_vision::Difference(sa, sb);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        meanA[c] += sa[c] / float(a->second.size()),
+                            meanB[c] += sb[c] / float(b->second.size());
+                }
+                const float apart = sum / float(a->second.size());
+                closest = std::min(closest, apart);
+                table += fmt::format(" {}-{}: {:.0f} ({:.0f})", a->first, b->first, apart,
+                                     colour_vision::Difference(meanA, meanB));
+            }
+        std::printf("%s, weight against weight, cell difference (mean colours' difference):%s\n", d.name,
+                    table.c_str());
+        EXPECT_GT(closest, 20) << d.name << ":" << table;
+    }
+}
 
 struct RankCase {
     std::int32_t timeBonus, stageBonus;
