@@ -158,15 +158,19 @@ void BuildPausePanel(World& w, GameObjectRef canvas, StagePause& pause) {
               Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
     ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr,
               26);
+    // The longest reason, "TURN THE PHONE UPRIGHT", keeps a margin inside the card.
     engine::UIText& reason =
-        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {620, 110}, "PAUSED",
-                 {.fontSize = 40, .color = kHeadline, .bold = true, .outline = true});
+        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {540, 110}, "PAUSED",
+                 {.fontSize = 34, .color = kHeadline, .bold = true, .outline = true});
     engine::UIButton& resume =
         Button(w, cover.gameObjectRef(), "ResumeButton", {0, 60}, "RESUME", target, "OnClickResume");
-    Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");
-    Button(w, cover.gameObjectRef(), "PauseTitleButton", {0, -200}, "TITLE", target, "OnClickPauseTitle");
+    engine::UIButton& retry =
+        Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");
+    engine::UIButton& title =
+        Button(w, cover.gameObjectRef(), "PauseTitleButton", {0, -200}, "TITLE", target, "OnClickPauseTitle");
     pause.m_PausePanel = cover.gameObjectRef();
     pause.m_ResumeButton = resume.gameObjectRef();
+    pause.m_UprightOnly = {retry.gameObjectRef(), title.gameObjectRef()};
     pause.m_ReasonText = engine::Ref<engine::UIText>(&reason);
     cover.gameObject().SetActive(false);
 }

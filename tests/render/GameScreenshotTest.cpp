@@ -332,10 +332,24 @@ TEST_F(GameScreenshot, PausePanelDimsTheStageAndOffersResumeRetryAndTitle) {
     tw.world.Send("StageControl", "PauseForLandscape");
     tw.Frame();
     Capture("pause_landscape", "pause_landscape");
-    EXPECT_GT(BrightInk(reason), Area(reason) / 40) << "the panel says why";
+    const ScreenBox why = BoxOf(engine::Find("PauseReasonText"));
+    EXPECT_GT(BrightInk(why), Area(why) / 40) << "the panel says why";
     const StagePause* pause = engine::World::current().FindObjectOfType<StagePause>();
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(pause->m_ResumeButton->activeInHierarchy()) << "no RESUME while the phone lies sideways";
+    ASSERT_EQ(pause->m_UprightOnly.size(), 2u) << "RETRY and TITLE";
+    for (const engine::GameObjectRef& b : pause->m_UprightOnly)
+        EXPECT_FALSE(b->activeInHierarchy()) << b->name << " would do nothing sideways";
+    // The reason's letters keep clear of the card's edges.
+    const ScreenBox card = BoxOf(engine::Find("PauseCardInner"));
+    int left = frame.width, right = 0;
+    for (int y = why.y0; y < why.y1; ++y)
+        for (int x = card.x0; x < card.x1; ++x)
+            if (Brightness(At(x, y)) > 140) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LT(left, right) << "the reason is drawn";
+    const int margin = (card.x1 - card.x0) / 20;
+    EXPECT_GE(left - card.x0, margin) << "left of the reason";
+    EXPECT_GE(card.x1 - 1 - right, margin) << "right of the reason";
 }
 
 TEST_F(GameScreenshot, SpeakerButtonShowsWhetherTheSoundIsOn) {
@@ -457,6 +471,36 @@ TEST_F(GameScreenshot, WaitingBlocksOfTheFiveWeightsStayApartForColourBlindPlaye
                     table.c_str());
         EXPECT_GT(closest, 20) << d.name << ":" << table;
     }
+}
+
+// Every button a finger can reach on a 360 x 640 CSS pixel phone (at a pixel ratio of
+// 2) is at least 44 CSS pixels each way: the title, the stage and its pause panel, Sketch.
+TEST_F(GameScreenshot, EveryTargetIsFingerSizedOnTheSmallestPhone) {
+    constexpr int kRatio = 2, kFinger = 44 * kRatio;
+    Open(360 * kRatio, 640 * kRatio);
+    const auto checkButtons = [&](const std::string& screen) {
+        int seen = 0;
+        for (engine::UIButton* b : engine::World::current().FindObjectsOfType<engine::UIButton>()) {
+            if (!b->interactable || !b->gameObject().activeInHierarchy()) continue;
+            float x = 0, y = 0, w = 0, h = 0;
+            b->gameObject().GetComponent<engine::UIRect>()->ScreenRect(x, y, w, h);
+            EXPECT_GE(std::abs(w), kFinger) << screen << ": " << b->gameObject().name << " is narrow";
+            EXPECT_GE(std::abs(h), kFinger) << screen << ": " << b->gameObject().name << " is low";
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << screen;
+    };
+    tw.world.LoadSceneAsync("Title");
+    tw.Frame(5);
+    checkButtons("title");
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    checkButtons("stage");
+    tw.world.Send("StageControl", "OnClickPause");
+    tw.Frame();
+    checkButtons("pause panel");
+    tw.world.LoadSceneAsync("Sketch");
+    tw.Frame(5);
+    checkButtons("sketch");
 }
 
 struct RankCase {
