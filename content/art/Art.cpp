@@ -199,7 +199,7 @@ Texture LineFlash() {
         for (int x = 0; x < t.width; ++x) {
             const float dy = std::abs((y + 0.5f) / t.height * 2 - 1);
             const float dx = std::abs((x + 0.5f) / t.width * 2 - 1);
-            const float a = std::pow(1 - dy, 1.6f) * (1 - std::pow(dx, 6.0f));
+            const float a = std::pow(1 - dy, 0.9f) * (1 - std::pow(dx, 6.0f)); // solid over the row
             const Color c = paint::Mix(Hex(0xFFF3B0), kWhite, std::pow(1 - dy, 3.0f));
             t.Set(x, y,
                   engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),

@@ -503,6 +503,36 @@ TEST_F(GameScreenshot, EveryTargetIsFingerSizedOnTheSmallestPhone) {
     checkButtons("sketch");
 }
 
+// A row's "+10" flies over the ALL PLACED banner, never under it, and reads there: its
+// gold chip with dark points stands out of the banner's gold letters on dark.
+TEST_F(GameScreenshot, PointsFlyOverTheBannerAndReadThere) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    Stage()->m_AllInBugMesg->SetActive(true);
+    Stage()->CreateMoviePoint({5, 0.5f, 0}, 10);
+    const ScreenBox banner = BoxOf(Stage()->m_AllInBugMesg);
+    const auto overlaps = [&](const ScreenBox& b) {
+        return b.x0 < banner.x1 && banner.x0 < b.x1 && b.y0 < banner.y1 && banner.y0 < b.y1;
+    };
+    engine::GameObjectRef label;
+    for (int i = 0; i < 90; ++i) {
+        tw.Frame();
+        label = engine::Find("MovingPoint");
+        ASSERT_TRUE(label) << "the label flies until it reaches the score";
+        if (overlaps(BoxOf(label)) && BoxOf(label).y0 > banner.y0) break;
+    }
+    ASSERT_TRUE(overlaps(BoxOf(label))) << "the label's path crosses the banner";
+    std::string why;
+    ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+    Capture("points_over_banner", "points_over_banner");
+    const ScreenBox b = BoxOf(label);
+    const engine::Color chip = engine::Color::RGBA8(255, 210, 92);
+    const int chipInk = Ink(b, [chip](Rgba p) { return render_test::Near(p, chip, 16); });
+    const int dark = Ink(b, [](Rgba p) { return Brightness(p) < 50; });
+    EXPECT_GT(chipInk, Area(b) / 3) << "the chip is drawn over the banner";
+    EXPECT_GT(dark, Area(b) / 12) << "the points are drawn on the chip";
+}
+
 struct RankCase {
     std::int32_t timeBonus, stageBonus;
     int rank; // the medal the total earns
