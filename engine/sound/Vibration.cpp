@@ -20,7 +20,7 @@ void PageVibrate(const std::vector<int>& pattern) {
     const auto at = [&](std::size_t i) { return i < pattern.size() ? pattern[i] : 0; };
     EM_ASM(
         {
-            if (typeof Module.vibrate == = 'function') Module.vibrate([ $0, $1, $2 ].slice(0, $3));
+            if (Module.vibrate) Module.vibrate([ $0, $1, $2 ].slice(0, $3));
         },
         at(0), at(1), at(2), int(std::min<std::size_t>(pattern.size(), 3)));
 }
