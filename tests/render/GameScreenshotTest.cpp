@@ -418,7 +418,7 @@ TEST_F(GameScreenshot, WaitingBlocksOfTheFiveWeightsStayApartForColourBlindPlaye
         tw.Frame();
         std::string why;
         ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
-        if (number == 9) Capture("weights_stage09");
+        if (number == 9) Capture("weights_stage09", "weights_stage09");
         // Per weight, the cell least hidden by the blocks around it.
         std::map<char, int> best;
         for (const auto& record : Stage()->m_BornObjects) {
@@ -726,7 +726,14 @@ TEST_P(WholeScreen, EveryScreenFillsItToTheEdges) {
         }
         EXPECT_EQ(rows, 0) << scene << ": rows of bare black";
         EXPECT_EQ(columns, 0) << scene << ": columns of bare black";
-        if (HasFailure()) Capture(std::string(scene) + "_" + c.name);
+        // The README shows a few: the stage on a tall phone, Sketch on the tablet, the
+        // result in a wide window.
+        const std::string shot = std::string(scene) + "_" + c.name;
+        if (shot == "Stage02_phone390x844at3" || shot == "Sketch_tablet768x1024at2" ||
+            shot == "Result_sideways1800x900")
+            Capture(shot, "whole_screen_" + shot);
+        else if (HasFailure())
+            Capture(shot);
     }
 }
 
