@@ -167,10 +167,12 @@ void BuildPausePanel(World& w, GameObjectRef canvas, StagePause& pause) {
         ui::Image(w, canvas, "PausePanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 190));
     cover.gameObject().AddComponent<engine::UIButton>().interactable = false; // nothing under it is touched
     constexpr glm::vec2 size{640, 600};
-    ui::Image(w, cover.gameObjectRef(), "PauseCard", {0, 0}, size,
-              Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
-    ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr,
-              26);
+    engine::UIImage& card =
+        ui::Image(w, cover.gameObjectRef(), "PauseCard", {0, 0}, size,
+                  Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
+    engine::UIImage& inner = ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0},
+                                       size - glm::vec2(10, 10), kPanel, nullptr, 26);
+    pause.m_Card = {card.gameObjectRef(), inner.gameObjectRef()};
     // The longest reason, "TURN THE PHONE UPRIGHT", keeps a margin inside the card.
     engine::UIText& reason =
         ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {540, 110}, "PAUSED",

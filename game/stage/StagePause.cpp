@@ -102,6 +102,8 @@ void StagePause::ShowPanel() {
     if (m_ResumeButton) m_ResumeButton->SetActive(!m_Landscape);
     for (const engine::GameObjectRef& o : m_UprightOnly)
         if (o) o->SetActive(!m_Landscape);
+    for (const engine::GameObjectRef& o : m_Card)
+        if (o) o->transform().localScale = {1, m_Landscape ? m_SidewaysCardHeight : 1.0f, 1};
     if (engine::UIText* reason = m_ReasonText.get()) {
         reason->text = m_Landscape ? m_LandscapeText : m_PausedText;
         reason->transform().localPosition = m_Landscape ? glm::vec3{0, 0, 0} : m_ReasonUprightAt;

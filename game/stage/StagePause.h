@@ -32,6 +32,10 @@ class StagePause : public engine::Component {
     // Shown only while upright, RESUME among them: held in landscape they would do
     // nothing, so the panel shows its reason alone, in the middle of its card.
     std::vector<engine::GameObjectRef> m_UprightOnly;
+    // The card behind the panel's texts: held in landscape, with the reason alone on it,
+    // drawn this share of its height.
+    std::vector<engine::GameObjectRef> m_Card;
+    float m_SidewaysCardHeight = 0.35f;
     engine::Ref<engine::UIText> m_ReasonText;
     std::string m_PausedText = "PAUSED";
     std::string m_LandscapeText = "TURN THE PHONE UPRIGHT";
