@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ICONS = ["icon-192.png", "icon-512.png", "favicon.ico"]
+ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-192.png", "icon-maskable-512.png", "favicon.ico"]
 # What the page loads, each fetched as NAME?v=BUILD (so a new build never meets an old copy).
 VERSIONED = ["ballast.js", "ballast.wasm", "ballast.data"]
 # What the service worker keeps for playing without the network.

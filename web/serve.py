@@ -34,6 +34,8 @@ TYPES = {
     "favicon.ico": "image/x-icon",
     "icon-192.png": "image/png",
     "icon-512.png": "image/png",
+    "icon-maskable-192.png": "image/png",
+    "icon-maskable-512.png": "image/png",
 }
 VERSIONED = {"ballast.js", "ballast.wasm", "ballast.data"}
 # Best first; each is used only when its copy is whole and not older than the file.

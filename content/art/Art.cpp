@@ -33,9 +33,12 @@ constexpr float kPixelsPerUnit = 100;
 } // namespace
 
 // One colour per weight character, light to heavy: mint, sky, violet, amber, coral...
+// The five weights also differ in lightness (mint pale, sky and coral mid, violet deep),
+// so that they stay apart for a player who tells red from green, or blue from yellow,
+// poorly; the digit on every tile says the weight in any case.
 Color art::WeightColor(char weight) {
-    static const Color palette[] = {Hex(0x9AA5B8), Hex(0x4CD4A0), Hex(0x4FB0F2), Hex(0x9D7CF0),
-                                    Hex(0xF7A948), Hex(0xF2627A), Hex(0x2EC4C4), Hex(0xF47FC1),
+    static const Color palette[] = {Hex(0x9AA5B8), Hex(0x8CF0C8), Hex(0x3D9CE6), Hex(0x7A52DA),
+                                    Hex(0xF7A948), Hex(0xD8405E), Hex(0x2EC4C4), Hex(0xF47FC1),
                                     Hex(0xE8CF3A), Hex(0x7A879E)};
     const int i = weight >= '0' && weight <= '9' ? weight - '0' : (static_cast<unsigned char>(weight) % 10);
     return palette[i];
@@ -59,10 +62,13 @@ using art::kBoardHigh;
 using art::Tile;
 using art::WeightColor;
 
-// A digit with a soft drop shadow, centred in the box.
-void ShadowedDigit(Texture& t, int digit, vec2 lo, vec2 hi, float stroke) {
-    const vec2 drop{stroke * 0.25f, -stroke * 0.3f};
-    paint::Digit(t, digit, lo + drop, hi + drop, stroke, Color{0, 0, 0.1f, 0.35f});
+// A block's weight mark: a white digit in a dark rim, tall enough to read on a block
+// waiting at its small size, on the palest tile as on the deepest.
+void WeightDigit(Texture& t, int digit) {
+    constexpr vec2 lo{27, 11}, hi{73, 89};
+    constexpr float stroke = 13;
+    paint::Digit(t, digit, lo + vec2{2, -3}, hi + vec2{2, -3}, stroke + 9, Color{0, 0, 0.1f, 0.35f});
+    paint::Digit(t, digit, lo, hi, stroke + 7, art::kInk);
     paint::Digit(t, digit, lo, hi, stroke, kWhite);
 }
 
@@ -74,7 +80,7 @@ void ExclamationMark(Texture& t, vec2 centre, float height, float stroke, Color 
 Texture BlockCell(const std::string& name, char weight) {
     Texture t = Canvas(name, 100, 100);
     Tile(t, {2, 2}, {98, 98}, 16, WeightColor(weight));
-    if (weight >= '0' && weight <= '9') ShadowedDigit(t, weight - '0', {34, 24}, {66, 76}, 9);
+    if (weight >= '0' && weight <= '9') WeightDigit(t, weight - '0');
     return t;
 }
 
@@ -193,7 +199,7 @@ Texture LineFlash() {
         for (int x = 0; x < t.width; ++x) {
             const float dy = std::abs((y + 0.5f) / t.height * 2 - 1);
             const float dx = std::abs((x + 0.5f) / t.width * 2 - 1);
-            const float a = std::pow(1 - dy, 1.6f) * (1 - std::pow(dx, 6.0f));
+            const float a = std::pow(1 - dy, 0.9f) * (1 - std::pow(dx, 6.0f)); // solid over the row
             const Color c = paint::Mix(Hex(0xFFF3B0), kWhite, std::pow(1 - dy, 3.0f));
             t.Set(x, y,
                   engine::PackRGBA(std::uint8_t(c.r * 255), std::uint8_t(c.g * 255), std::uint8_t(c.b * 255),

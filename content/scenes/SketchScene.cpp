@@ -114,7 +114,7 @@ void BuildCursor(World& w, GameObjectRef canvas, RayTouchControl& pin) {
     auto& cursor = k.AddComponent<CursorControl>();
     cursor.m_ScreenTransformGesture = &k.AddComponent<engine::ScreenTransformGesture>();
     cursor.m_Parts = &pin; // no operation of the game connects the pair: the scene does
-    Button(w, canvas, "HomeButton", {265, -420}, {110, 70}, "HOME", 28)
+    Button(w, canvas, "HomeButton", {265, -420}, {120, 96}, "HOME", 30)
         .onClickMessages.push_back({k.ref(), "Restart"});
 }
 
@@ -167,7 +167,7 @@ void BuildSketchScene(World& w) {
              {.fontSize = 64, .color = ui::palette::kHeadline, .bold = true, .outline = true});
     ui::Text(w, canvas, "SketchHint", {0, 505}, {700, 50}, "Draw one outline, then CUT it out",
              {.fontSize = 28, .color = kSubtle});
-    Button(w, canvas, "BackButton", {-230, 585}, {140, 64}, "BACK", 28)
+    Button(w, canvas, "BackButton", {-230, 585}, {150, 96}, "BACK", 30)
         .onClickMessages.push_back({controllerObj.ref(), "OnClickBack"});
     BuildPenLamp(w, canvas, paper);
     BuildCursor(w, canvas, pin);
@@ -181,7 +181,7 @@ void BuildSketchScene(World& w) {
 
 // A small button on the title that opens the Sketch scene; it takes its own tap.
 void AddSketchButton(World& w, GameObjectRef canvas) {
-    engine::UIButton& b = Button(w, canvas, "SketchButton", {270, -520}, {170, 70}, "SKETCH", 28);
+    engine::UIButton& b = Button(w, canvas, "SketchButton", {270, -520}, {180, 96}, "SKETCH", 30);
     b.onClick.push_back([] {
         if (GameManager* gm = GameManager::Instance()) gm->ChangeRequestNextStage("Sketch");
     });

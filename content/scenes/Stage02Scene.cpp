@@ -20,6 +20,8 @@
 #include "game/stage/StageControl.h"
 #include "game/stage/StagePause.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace content {
@@ -86,8 +88,14 @@ engine::Template LineEffectTemplate() {
             clip.name = "line_flash";
             clip.length = kLength;
             clip.events = {{0, "EffectStart"}, {kLength, "EffectEnd"}};
+            // Full strength for most of its time, swelling over the row, then fading:
+            // the filled row reads clearly before it goes.
             clip.sample = [](GameObject& o, float t) {
-                if (auto* r = o.GetComponent<engine::SpriteRenderer>()) r->color.a = 1 - 0.8f * (t / kLength);
+                const float k = std::clamp(t / kLength, 0.0f, 1.0f);
+                if (auto* r = o.GetComponent<engine::SpriteRenderer>())
+                    r->color.a = k < 0.6f ? 1.0f : 1 - 0.75f * (k - 0.6f) / 0.4f;
+                o.transform().localScale = {1, 0.85f + 0.35f * std::sin(std::min(k * 1.6f, 1.0f) * 1.5708f),
+                                            1};
             };
             anim.clips.push_back(std::move(clip));
             anim.defaultState = "line_flash";
@@ -109,12 +117,17 @@ engine::Template FreeAreaTemplate() {
 engine::Template MovingPointTemplate() {
     return engine::Template{"MovingPoint", [](World& w) -> GameObject& {
                                 GameObject& o = w.CreateObject("MovingPoint");
-                                o.AddComponent<engine::UIRect>().size = {120, 60}; // "+10" and no more
+                                // "+10" and no more: labels from the board's edge stay on the screen.
+                                o.AddComponent<engine::UIRect>().size = {120, 72};
+                                // Dark points on a gold chip: they read over the board and over
+                                // any banner they fly across, whose letters are gold on dark.
+                                auto& plate = o.AddComponent<engine::UIImage>();
+                                plate.color = kHeadline;
+                                plate.cornerRadius = 30;
                                 auto& text = o.AddComponent<engine::UIText>();
-                                text.fontSize = 48;
-                                text.color = kHeadline;
+                                text.fontSize = 50;
+                                text.color = Color::RGBA8(20, 24, 40);
                                 text.bold = true;
-                                text.outline = true;
                                 o.AddComponent<MovingPoint>().PointText = engine::Ref<engine::UIText>(&text);
                                 return o;
                             }};
@@ -154,19 +167,25 @@ void BuildPausePanel(World& w, GameObjectRef canvas, StagePause& pause) {
         ui::Image(w, canvas, "PausePanel", {0, 0}, ui::kCoverSize, Color::RGBA8(8, 10, 20, 190));
     cover.gameObject().AddComponent<engine::UIButton>().interactable = false; // nothing under it is touched
     constexpr glm::vec2 size{640, 600};
-    ui::Image(w, cover.gameObjectRef(), "PauseCard", {0, 0}, size,
-              Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
-    ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0}, size - glm::vec2(10, 10), kPanel, nullptr,
-              26);
+    engine::UIImage& card =
+        ui::Image(w, cover.gameObjectRef(), "PauseCard", {0, 0}, size,
+                  Color{kHeadline.r * 0.7f, kHeadline.g * 0.7f, kHeadline.b * 0.7f, 1}, nullptr, 30);
+    engine::UIImage& inner = ui::Image(w, cover.gameObjectRef(), "PauseCardInner", {0, 0},
+                                       size - glm::vec2(10, 10), kPanel, nullptr, 26);
+    pause.m_Card = {card.gameObjectRef(), inner.gameObjectRef()};
+    // The longest reason, "TURN THE PHONE UPRIGHT", keeps a margin inside the card.
     engine::UIText& reason =
-        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {620, 110}, "PAUSED",
-                 {.fontSize = 40, .color = kHeadline, .bold = true, .outline = true});
+        ui::Text(w, cover.gameObjectRef(), "PauseReasonText", {0, 200}, {540, 110}, "PAUSED",
+                 {.fontSize = 34, .color = kHeadline, .bold = true, .outline = true});
     engine::UIButton& resume =
         Button(w, cover.gameObjectRef(), "ResumeButton", {0, 60}, "RESUME", target, "OnClickResume");
-    Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");
-    Button(w, cover.gameObjectRef(), "PauseTitleButton", {0, -200}, "TITLE", target, "OnClickPauseTitle");
+    engine::UIButton& retry =
+        Button(w, cover.gameObjectRef(), "PauseRetryButton", {0, -70}, "RETRY", target, "OnClickPauseRetry");
+    engine::UIButton& title =
+        Button(w, cover.gameObjectRef(), "PauseTitleButton", {0, -200}, "TITLE", target, "OnClickPauseTitle");
     pause.m_PausePanel = cover.gameObjectRef();
     pause.m_ResumeButton = resume.gameObjectRef();
+    pause.m_UprightOnly = {retry.gameObjectRef(), title.gameObjectRef()};
     pause.m_ReasonText = engine::Ref<engine::UIText>(&reason);
     cover.gameObject().SetActive(false);
 }

@@ -38,8 +38,9 @@ inline engine::Camera& SceneCamera(engine::World& w, glm::vec3 position, float h
     return camera;
 }
 
-// Big enough to cover the canvas on any portrait or landscape screen.
-inline constexpr glm::vec2 kCoverSize{2400, 2400};
+// Big enough to cover the canvas on any portrait screen and on one up to 3.6 times as
+// wide as it is tall.
+inline constexpr glm::vec2 kCoverSize{4800, 4800};
 
 inline engine::GameObject& Rect(engine::World& w, engine::GameObjectRef parent, std::string name,
                                 glm::vec2 pos, glm::vec2 size) {
@@ -90,9 +91,11 @@ inline engine::UIButton& TapArea(engine::World& w, engine::GameObjectRef parent,
     return button;
 }
 
-// A finger-sized round button showing one picture: 88 of the 750 canvas units
-// across, which is 44 CSS pixels on a phone 390 pixels wide.
-inline constexpr glm::vec2 kIconButtonSize{88, 88};
+// A finger's target on a small phone: 92 of the 750 x 1334 canvas units are 44 CSS
+// pixels on a phone 360 x 640 CSS pixels, the smallest the game is laid out for.
+inline constexpr float kFingerSize = 92;
+// A finger-sized round button showing one picture.
+inline constexpr glm::vec2 kIconButtonSize{kFingerSize, kFingerSize};
 inline engine::UIButton& IconButton(engine::World& w, engine::GameObjectRef parent, std::string name,
                                     glm::vec2 pos, std::shared_ptr<engine::Sprite> sprite) {
     engine::UIImage& img =

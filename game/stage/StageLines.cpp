@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/Vibration.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/LineControl.h"
 #include "game/stage/MovingPoint.h"
@@ -155,6 +156,7 @@ engine::Routine StageControl::LineEffect() {
         pair->block = true;
         engine::GameObjectRef effect = m_LineAnim ? engine::Instantiate(m_LineAnim) : engine::GameObjectRef{};
         engine::Sound::Play(engine::Sound::Effect::Line);
+        engine::Vibration::Buzz(engine::Vibration::Moment::Line);
         LineControl* control = nullptr;
         if (effect) {
             glm::vec3 pos = effect->transform().position();

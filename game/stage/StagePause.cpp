@@ -18,6 +18,8 @@ StagePause::StagePause() {
 }
 
 void StagePause::Start() {
+    if (const engine::UIText* reason = m_ReasonText.get())
+        m_ReasonUprightAt = reason->transform().localPosition;
     ShowPanel();
 }
 
@@ -98,6 +100,12 @@ bool StagePause::TakesTouch(glm::vec2 screen) const {
 void StagePause::ShowPanel() {
     if (m_PausePanel) m_PausePanel->SetActive(m_Paused);
     if (m_ResumeButton) m_ResumeButton->SetActive(!m_Landscape);
-    if (engine::UIText* reason = m_ReasonText.get())
+    for (const engine::GameObjectRef& o : m_UprightOnly)
+        if (o) o->SetActive(!m_Landscape);
+    for (const engine::GameObjectRef& o : m_Card)
+        if (o) o->transform().localScale = {1, m_Landscape ? m_SidewaysCardHeight : 1.0f, 1};
+    if (engine::UIText* reason = m_ReasonText.get()) {
         reason->text = m_Landscape ? m_LandscapeText : m_PausedText;
+        reason->transform().localPosition = m_Landscape ? glm::vec3{0, 0, 0} : m_ReasonUprightAt;
+    }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class StagePause : public engine::Component {
     engine::Ref<StageControl> m_StageControl;
     engine::GameObjectRef m_PausePanel;
     engine::GameObjectRef m_ResumeButton;
+    // Shown only while upright, RESUME among them: held in landscape they would do
+    // nothing, so the panel shows its reason alone, in the middle of its card.
+    std::vector<engine::GameObjectRef> m_UprightOnly;
+    // The card behind the panel's texts: held in landscape, with the reason alone on it,
+    // drawn this share of its height.
+    std::vector<engine::GameObjectRef> m_Card;
+    float m_SidewaysCardHeight = 0.35f;
     engine::Ref<engine::UIText> m_ReasonText;
     std::string m_PausedText = "PAUSED";
     std::string m_LandscapeText = "TURN THE PHONE UPRIGHT";
@@ -60,4 +68,5 @@ class StagePause : public engine::Component {
     void Open();
     void ShowPanel();
     engine::DateTime m_PausedAt{};
+    glm::vec3 m_ReasonUprightAt{};
 };

@@ -7,6 +7,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/Vibration.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/StageClock.h"
 #include "game/stage/StageControl.h"
@@ -192,6 +193,7 @@ void blockbase::checkMoveControl() {
         stage.BoxUpdate(m_HitCheckData, still, 0, m_EntryIndex);
         if (!m_Stoping) {
             engine::Sound::Play(engine::Sound::Effect::Land);
+            engine::Vibration::Buzz(engine::Vibration::Moment::Land);
             stage.LineCheck(true);
         }
         m_Stoping = true;
@@ -260,11 +262,13 @@ void blockbase::OverloadReaction() {
         SetShown(m_warning, true);
         PlayState("item_damage");
         engine::Sound::Play(engine::Sound::Effect::Damage);
+        engine::Vibration::Buzz(engine::Vibration::Moment::Overload);
         break;
     case 2:
         SetShown(m_danger, true);
         PlayState("item_damage");
         engine::Sound::Play(engine::Sound::Effect::Damage);
+        engine::Vibration::Buzz(engine::Vibration::Moment::Overload);
         break;
     default:
         PlayState("item_stop");

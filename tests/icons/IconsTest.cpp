@@ -52,4 +52,31 @@ TEST(IconArt, DrawnOpaqueBoardWithColouredBlocksAtEverySize) {
     }
 }
 
+// A launcher may cut the maskable icon to any shape that holds the safe circle: the whole
+// square is opaque board, and no block reaches outside the circle.
+TEST(IconArt, MaskableIconFillsTheSquareAndKeepsTheBlocksInTheSafeZone) {
+    for (int size : {192, 512}) {
+        SCOPED_TRACE(size);
+        const engine::Texture icon = icons::DrawMaskableIcon(size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const float safe = icons::kMaskableSafeRadius * float(size);
+        const auto isBoard = [](std::uint32_t texel) {
+            const int r = int(texel & 0xFF), g = int((texel >> 8) & 0xFF), b = int((texel >> 16) & 0xFF);
+            return r < 60 && g < 75 && b < 120 && b > r; // the board's deep blues
+        };
+        int outsideBlocks = 0, insideBlocks = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t texel = icon.Get(x, y);
+                ASSERT_EQ(texel >> 24, 0xFFu) << "opaque at " << x << ", " << y;
+                const float dx = float(x) + 0.5f - size / 2.0f, dy = float(y) + 0.5f - size / 2.0f;
+                const bool inside = dx * dx + dy * dy <= safe * safe;
+                (inside ? insideBlocks : outsideBlocks) += !isBoard(texel);
+            }
+        EXPECT_EQ(outsideBlocks, 0) << "block pixels outside the safe zone";
+        EXPECT_GT(insideBlocks, size * size / 8) << "the blocks are there";
+    }
+}
+
 } // namespace

@@ -20,15 +20,19 @@
 #include "lib/presentation/AnimEndCount.h"
 #include "lib/presentation/CreateRenderTexture.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/render/ColourVision.h"
 #include "tests/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -330,10 +334,24 @@ TEST_F(GameScreenshot, PausePanelDimsTheStageAndOffersResumeRetryAndTitle) {
     tw.world.Send("StageControl", "PauseForLandscape");
     tw.Frame();
     Capture("pause_landscape", "pause_landscape");
-    EXPECT_GT(BrightInk(reason), Area(reason) / 40) << "the panel says why";
+    const ScreenBox why = BoxOf(engine::Find("PauseReasonText"));
+    EXPECT_GT(BrightInk(why), Area(why) / 40) << "the panel says why";
     const StagePause* pause = engine::World::current().FindObjectOfType<StagePause>();
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(pause->m_ResumeButton->activeInHierarchy()) << "no RESUME while the phone lies sideways";
+    ASSERT_EQ(pause->m_UprightOnly.size(), 2u) << "RETRY and TITLE";
+    for (const engine::GameObjectRef& b : pause->m_UprightOnly)
+        EXPECT_FALSE(b->activeInHierarchy()) << b->name << " would do nothing sideways";
+    // The reason's letters keep clear of the card's edges.
+    const ScreenBox card = BoxOf(engine::Find("PauseCardInner"));
+    int left = frame.width, right = 0;
+    for (int y = why.y0; y < why.y1; ++y)
+        for (int x = card.x0; x < card.x1; ++x)
+            if (Brightness(At(x, y)) > 140) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LT(left, right) << "the reason is drawn";
+    const int margin = (card.x1 - card.x0) / 20;
+    EXPECT_GE(left - card.x0, margin) << "left of the reason";
+    EXPECT_GE(card.x1 - 1 - right, margin) << "right of the reason";
 }
 
 TEST_F(GameScreenshot, SpeakerButtonShowsWhetherTheSoundIsOn) {
@@ -379,6 +397,143 @@ TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, TrayScreenshot, ::testing::Values(1, 5, 10));
+
+// A waiting cell as a player sees it: kGrid x kGrid samples across its middle.
+constexpr int kGrid = 20;
+using CellShot = std::array<colour_vision::Rgb, kGrid * kGrid>;
+
+// The five weights told apart without their colours: one waiting cell of each weight is
+// taken from the tray's screenshot (stage 6 holds weights 1 to 3, stage 9 weights 3 to 5)
+// and seen through each colour-vision deficiency. Cell against cell, sample by sample,
+// every pair of weights must stay plainly apart; the figures are printed for the record.
+TEST_F(GameScreenshot, WaitingBlocksOfTheFiveWeightsStayApartForColourBlindPlayers) {
+    Open();
+    std::map<char, CellShot> shots;
+    for (const int number : {6, 9}) {
+        tw.world.LoadSceneAsync("Title");
+        for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
+            tw.Frame();
+        ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
+        GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
+        engine::Random::InitState(1);
+        ASSERT_NO_FATAL_FAILURE(StartStage());
+        tw.Frame();
+        std::string why;
+        ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+        if (number == 9) Capture("weights_stage09", "weights_stage09");
+        // Per weight, the cell least hidden by the blocks around it.
+        std::map<char, int> best;
+        for (const auto& record : Stage()->m_BornObjects) {
+            blockbase& block = *record.m_Scr;
+            const char weight = block.m_Weight.empty() ? 0 : block.m_Weight[0];
+            const engine::SpriteRenderer* base = block.m_BaseFrame->GetComponent<engine::SpriteRenderer>();
+            const Rgba body = BodyColour(block);
+            for (const engine::Ref<engine::SpriteRenderer>& r : block.m_SpriteRenderers) {
+                if (!r || r->sprite != base->sprite || !r->gameObject().activeInHierarchy()) continue;
+                const float size = r->transform().lossyScale().x;
+                const glm::vec3 c = r->transform().position();
+                CellShot shot{};
+                int body_ = 0;
+                for (int j = 0; j < kGrid; ++j)
+                    for (int i = 0; i < kGrid; ++i) {
+                        const float u = (float(i) + 0.5f) / kGrid - 0.5f,
+                                    v = (float(j) + 0.5f) / kGrid - 0.5f;
+                        const Rgba p = AtWorld({c.x + 0.9f * size * u, c.y + 0.9f * size * v});
+                        shot[std::size_t(j * kGrid + i)] = {float(p.r), float(p.g), float(p.b)};
+                        body_ += Close(p, body, 24);
+                    }
+                if (!best.contains(weight) || body_ > best[weight])
+                    best[weight] = body_, shots[weight] = shot;
+            }
+        }
+    }
+    ASSERT_EQ(shots.size(), 5u) << "a waiting cell of each weight";
+
+    for (const colour_vision::Deficiency& d : colour_vision::kDeficiencies) {
+        float closest = 1e9f;
+        std::string table;
+        for (auto a = shots.begin(); a != shots.end(); ++a)
+            for (auto b = std::next(a); b != shots.end(); ++b) {
+                float sum = 0;
+                colour_vision::Rgb meanA{}, meanB{};
+                for (std::size_t k = 0; k < a->second.size(); ++k) {
+                    const colour_vision::Rgb sa = colour_vision::Simulate(a->second[k], d.m);
+                    const colour_vision::Rgb sb = colour_vision::Simulate(b->second[k], d.m);
+                    sum += colour_vision::Difference(sa, sb);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        meanA[c] += sa[c] / float(a->second.size()),
+                            meanB[c] += sb[c] / float(b->second.size());
+                }
+                const float apart = sum / float(a->second.size());
+                closest = std::min(closest, apart);
+                table += fmt::format(" {}-{}: {:.0f} ({:.0f})", a->first, b->first, apart,
+                                     colour_vision::Difference(meanA, meanB));
+            }
+        std::printf("%s, weight against weight, cell difference (mean colours' difference):%s\n", d.name,
+                    table.c_str());
+        EXPECT_GT(closest, 20) << d.name << ":" << table;
+    }
+}
+
+// Every button a finger can reach on a 360 x 640 CSS pixel phone (at a pixel ratio of
+// 2) is at least 44 CSS pixels each way: the title, the stage and its pause panel, Sketch.
+TEST_F(GameScreenshot, EveryTargetIsFingerSizedOnTheSmallestPhone) {
+    constexpr int kRatio = 2, kFinger = 44 * kRatio;
+    Open(360 * kRatio, 640 * kRatio);
+    const auto checkButtons = [&](const std::string& screen) {
+        int seen = 0;
+        for (engine::UIButton* b : engine::World::current().FindObjectsOfType<engine::UIButton>()) {
+            if (!b->interactable || !b->gameObject().activeInHierarchy()) continue;
+            float x = 0, y = 0, w = 0, h = 0;
+            b->gameObject().GetComponent<engine::UIRect>()->ScreenRect(x, y, w, h);
+            EXPECT_GE(std::abs(w), kFinger) << screen << ": " << b->gameObject().name << " is narrow";
+            EXPECT_GE(std::abs(h), kFinger) << screen << ": " << b->gameObject().name << " is low";
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << screen;
+    };
+    tw.world.LoadSceneAsync("Title");
+    tw.Frame(5);
+    checkButtons("title");
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    checkButtons("stage");
+    tw.world.Send("StageControl", "OnClickPause");
+    tw.Frame();
+    checkButtons("pause panel");
+    tw.world.LoadSceneAsync("Sketch");
+    tw.Frame(5);
+    checkButtons("sketch");
+}
+
+// A row's "+10" flies over the ALL PLACED banner, never under it, and reads there: its
+// gold chip with dark points stands out of the banner's gold letters on dark.
+TEST_F(GameScreenshot, PointsFlyOverTheBannerAndReadThere) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(StartStage());
+    Stage()->m_AllInBugMesg->SetActive(true);
+    Stage()->CreateMoviePoint({5, 0.5f, 0}, 10);
+    const ScreenBox banner = BoxOf(Stage()->m_AllInBugMesg);
+    const auto overlaps = [&](const ScreenBox& b) {
+        return b.x0 < banner.x1 && banner.x0 < b.x1 && b.y0 < banner.y1 && banner.y0 < b.y1;
+    };
+    engine::GameObjectRef label;
+    for (int i = 0; i < 90; ++i) {
+        tw.Frame();
+        label = engine::Find("MovingPoint");
+        ASSERT_TRUE(label) << "the label flies until it reaches the score";
+        if (overlaps(BoxOf(label)) && BoxOf(label).y0 > banner.y0) break;
+    }
+    ASSERT_TRUE(overlaps(BoxOf(label))) << "the label's path crosses the banner";
+    std::string why;
+    ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+    Capture("points_over_banner", "points_over_banner");
+    const ScreenBox b = BoxOf(label);
+    const engine::Color chip = engine::Color::RGBA8(255, 210, 92);
+    const int chipInk = Ink(b, [chip](Rgba p) { return render_test::Near(p, chip, 16); });
+    const int dark = Ink(b, [](Rgba p) { return Brightness(p) < 50; });
+    EXPECT_GT(chipInk, Area(b) / 3) << "the chip is drawn over the banner";
+    EXPECT_GT(dark, Area(b) / 12) << "the points are drawn on the chip";
+}
 
 struct RankCase {
     std::int32_t timeBonus, stageBonus;
@@ -501,41 +656,94 @@ TEST_F(GameScreenshot, ResultBackdropCellsChangeTheirWeightAtTheEndOfEachDrift) 
     EXPECT_EQ(picture(), "1_frame") << "five weights, round and round";
 }
 
-TEST_F(GameScreenshot, WideScreenLetterboxesTheStageBetweenBlackBars) {
+TEST_F(GameScreenshot, WideScreenFitsTheStageAndFillsTheSidesWithItsBackdrop) {
     constexpr int kWidth = 1536, kHeight = 2048;
     Open(kWidth, kHeight);
     ASSERT_NO_FATAL_FAILURE(StartStage());
     tw.Frame();
     Capture("letterbox", "letterbox");
 
-    // The picture keeps the 750 x 1334 shape at the full height.
+    // The camera's picture keeps the 750 x 1334 shape at the full height, centred.
+    const engine::Camera& camera = *engine::Camera::main();
+    const engine::Rect picture = camera.pixelRect();
     const float pictureWidth = kHeight * 750.0f / 1334.0f;
-    const int bar = int((kWidth - pictureWidth) / 2);
-    for (int y = 0; y < kHeight; y += 97) {
-        EXPECT_TRUE(IsBlack(At(2, y)) && IsBlack(At(bar - 4, y))) << "left bar, row " << y;
-        EXPECT_TRUE(IsBlack(At(kWidth - 3, y)) && IsBlack(At(kWidth - bar + 3, y))) << "right bar, row " << y;
-    }
-    // Where the picture starts and ends along a row through the board.
-    const int row = int(Screen({5, 5}).y);
-    int left = 0, right = kWidth - 1;
-    while (left < kWidth && IsBlack(At(left, row)))
-        ++left;
-    while (right > 0 && IsBlack(At(right, row)))
-        --right;
-    EXPECT_NEAR(right - left + 1, pictureWidth, 4);
-    EXPECT_NEAR(left, kWidth - 1 - right, 2) << "the picture is centred";
-    EXPECT_FALSE(IsBlack(At(kWidth / 2, 1)) || IsBlack(At(kWidth / 2, kHeight - 2)))
-        << "no bars above or below";
+    EXPECT_NEAR(picture.width, pictureWidth, 4);
+    EXPECT_NEAR(picture.x, (kWidth - pictureWidth) / 2, 2);
+    EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2) << "the board sits in the middle";
 
-    // The board sits in the middle of the picture and the labels stay inside it.
-    EXPECT_NEAR(Screen({5, 5}).x, kWidth / 2.0f, 2);
+    // Beside it the scene's backdrop, under the start panel's dim cover like the picture's
+    // own empty background, never bare black.
+    const int bar = int(picture.x);
+    const Rgba inside = At(bar + 4, kHeight / 2);
+    for (int y = 0; y < kHeight; y += 97)
+        for (const int x : {2, bar - 4, kWidth - bar + 3, kWidth - 3}) {
+            EXPECT_FALSE(IsBlack(At(x, y))) << x << ", " << y;
+            EXPECT_TRUE(Close(At(x, y), At(2, 2), 2)) << "one backdrop colour; " << x << ", " << y;
+        }
+    EXPECT_TRUE(Close(At(2, 2), inside, 3)) << "the picture's empty background goes on beyond it";
+
+    // The labels stay inside the picture.
     for (const engine::GameObjectRef& label :
          {Stage()->m_Point->gameObjectRef(), Stage()->m_ProgressText->gameObjectRef()}) {
         const ScreenBox b = BoxOf(label);
-        EXPECT_GE(b.x0, left);
-        EXPECT_LE(b.x1, right + 1);
+        EXPECT_GE(b.x0, picture.x);
+        EXPECT_LE(b.x1, picture.x + picture.width + 1);
         EXPECT_GT(BrightInk(b), Area(b) / 40) << label->name;
     }
 }
+
+struct ScreenCase {
+    const char* name;
+    int width, height; // pixels
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WholeScreen : public GameScreenshot, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Every screen reaches every edge: no row or column of the shot is bare black, on tall
+// phones, a tablet and a window wider than it is tall.
+TEST_P(WholeScreen, EveryScreenFillsItToTheEdges) {
+    const ScreenCase c = GetParam();
+    Open(c.width, c.height);
+    for (const char* scene : {"Title", "Stage02", "Result", "Sketch"}) {
+        tw.world.LoadSceneAsync(scene);
+        tw.Frame(30);
+        std::string why;
+        ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
+        int rows = 0, columns = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            bool bare = true;
+            for (int x = 0; x < frame.width && bare; ++x)
+                bare = At(x, y).r == 0 && At(x, y).g == 0 && At(x, y).b == 0;
+            rows += bare;
+        }
+        for (int x = 0; x < frame.width; ++x) {
+            bool bare = true;
+            for (int y = 0; y < frame.height && bare; ++y)
+                bare = At(x, y).r == 0 && At(x, y).g == 0 && At(x, y).b == 0;
+            columns += bare;
+        }
+        EXPECT_EQ(rows, 0) << scene << ": rows of bare black";
+        EXPECT_EQ(columns, 0) << scene << ": columns of bare black";
+        // The README shows a few: the stage on a tall phone, Sketch on the tablet, the
+        // result in a wide window.
+        const std::string shot = std::string(scene) + "_" + c.name;
+        if (shot == "Stage02_phone390x844at3" || shot == "Sketch_tablet768x1024at2" ||
+            shot == "Result_sideways1800x900")
+            Capture(shot, "whole_screen_" + shot);
+        else if (HasFailure())
+            Capture(shot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeScreen,
+                         ::testing::Values(ScreenCase{"phone390x844at3", 1170, 2532},
+                                           ScreenCase{"phone412x915at2_6", 1071, 2379},
+                                           ScreenCase{"phone360x640at2", 720, 1280},
+                                           ScreenCase{"tablet768x1024at2", 1536, 2048},
+                                           ScreenCase{"sideways1800x900", 1800, 900}));
 
 } // namespace

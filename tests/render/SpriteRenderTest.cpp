@@ -62,7 +62,9 @@ TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldPlaceWithTheCameraBackgroundAround
     EXPECT_TRUE(Near(AtWorld(0, 0), kBackground));
 }
 
-TEST_F(SpriteRenderTest, LetterboxedViewportLeavesBlackBarsAndClipsSprites) {
+// A fitted viewport clips what it shows; the bars beside it take the backdrop colour of
+// the first camera that clears the screen, and stay black when none does.
+TEST_F(SpriteRenderTest, LetterboxedViewportClipsSpritesAndItsBarsTakeTheBackdrop) {
     auto& cam = AddCamera();
     cam.rect = {0, 0.25f, 1, 0.5f}; // the middle half of the screen
     auto& wide = AddSprite("wide", {0, 0}, kRed);
@@ -70,9 +72,15 @@ TEST_F(SpriteRenderTest, LetterboxedViewportLeavesBlackBarsAndClipsSprites) {
     Draw();
     EXPECT_TRUE(Near(At(100, 100), kRed));
     for (int y : {2, 45, 155, 197})
-        EXPECT_TRUE(Near(At(100, y), {0, 0, 0, 1})) << "row " << y;
+        EXPECT_TRUE(Near(At(100, y), kBackground)) << "row " << y;
     EXPECT_TRUE(Near(At(100, 52), kRed));
     EXPECT_TRUE(Near(At(100, 147), kRed));
+
+    cam.clearColor = false;
+    Draw();
+    for (int y : {2, 197})
+        EXPECT_TRUE(Near(At(100, y), {0, 0, 0, 1})) << "no camera clears: row " << y;
+    EXPECT_TRUE(Near(At(100, 100), kRed));
 }
 
 TEST_F(SpriteRenderTest, ViewportKeepsItsAspectSoUnitsStaySquare) {
@@ -281,7 +289,7 @@ TEST_F(SpriteRenderTest, AFreshTargetShownMidDrawKeepsTheCameraViewArea) {
     AddSprite("drawn after it", {0, 0}, kRed, "Default", 1);
     Draw();
     EXPECT_TRUE(Near(At(150, 100), kRed));
-    EXPECT_TRUE(Near(At(50, 100), {0, 0, 0, 1})); // the left half stays uncovered
+    EXPECT_TRUE(Near(At(50, 100), kBackground));  // the left half shows only the backdrop
     EXPECT_TRUE(Near(At(130, 140), kBackground)); // the new target shows as transparent
 }
 

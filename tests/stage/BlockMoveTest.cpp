@@ -3,6 +3,7 @@
 #include "BlockFixture.h"
 
 #include "engine/sound/Sound.h"
+#include "engine/sound/Vibration.h"
 
 #include <algorithm>
 
@@ -109,12 +110,21 @@ TEST_F(BlockOverload, LevelPicksMarkerAndAnimation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
         const std::size_t heardBefore = engine::Sound::Requests().size();
+        const std::size_t feltBefore = engine::Vibration::Requests().size();
         auto [low, top] = Stack(c.top);
         EXPECT_EQ(low->m_UpperWeightResult, c.level);
         const auto& heard = engine::Sound::Requests();
         const bool damage = std::any_of(heard.begin() + std::ptrdiff_t(heardBefore), heard.end(),
                                         [](auto& r) { return r.effect == engine::Sound::Effect::Damage; });
         EXPECT_EQ(damage, c.warning || c.danger) << "a marker comes with the damage sound";
+        const auto& felt = engine::Vibration::Requests();
+        const auto overloads =
+            std::count_if(felt.begin() + std::ptrdiff_t(feltBefore), felt.end(),
+                          [](auto& r) { return r.moment == engine::Vibration::Moment::Overload; });
+        const auto lands = std::count_if(felt.begin() + std::ptrdiff_t(feltBefore), felt.end(),
+                                         [](auto& r) { return r.moment == engine::Vibration::Moment::Land; });
+        EXPECT_EQ(overloads, c.warning || c.danger ? 1 : 0) << "an overload starting buzzes once";
+        EXPECT_EQ(lands, 2) << "each landing buzzes";
         EXPECT_EQ(low->m_warning->activeSelf(), c.warning);
         EXPECT_EQ(low->m_danger->activeSelf(), c.danger);
         EXPECT_EQ(low->m_Animator->currentState(), c.state);

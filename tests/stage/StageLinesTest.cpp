@@ -1,9 +1,11 @@
 // Completed lines: which rows are rewarded, the pair rule, the line effect and
 // its flying label, and the free areas with their markers.
+#include "engine/sound/Vibration.h"
 #include "tests/stage/StageFixture.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
+
 #include <gtest/gtest.h>
 
 using stagetest::BlockTemplate;
@@ -96,7 +98,10 @@ TEST_F(Lines, EachPairOfRowsWithANewLinePaysTenOnce) {
 TEST_F(Lines, TheEffectPlaysAtEachPairAndItsLabelPaysOnItsNinetiethFrame) {
     Fill(3, 1);
     Fill(4, 1);
+    const std::size_t feltBefore = engine::Vibration::Requests().size();
     stage.LineCheck(true);
+    ASSERT_EQ(engine::Vibration::Requests().size(), feltBefore + 1) << "the filled row buzzes";
+    EXPECT_EQ(engine::Vibration::Requests().back().moment, engine::Vibration::Moment::Line);
     engine::GameObjectRef first = engine::Find("LineEffect");
     ASSERT_TRUE(first);
     EXPECT_FLOAT_EQ(first->transform().position().y, 2);

@@ -102,10 +102,10 @@ test('installable: manifest, icons, favicon and a service worker; Chromium finds
   const manifest = await evaluate("fetch('ballast.webmanifest').then((r) => r.json())");
   assert.equal(manifest.display, 'standalone');
   assert.equal(manifest.orientation, 'portrait');
-  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
-  const icons = await evaluate(`Promise.all(['icon-192.png', 'icon-512.png', 'favicon.ico'].map((n) =>
+  assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose}`), ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
+  const icons = await evaluate(`Promise.all(['icon-192.png', 'icon-512.png', 'icon-maskable-192.png', 'icon-maskable-512.png', 'favicon.ico'].map((n) =>
     fetch(n).then((r) => r.ok && r.blob()).then((b) => b && createImageBitmap(b)).then((i) => i && [i.width, i.height]).catch((e) => String(e))))`);
-  assert.deepEqual(icons, [[192, 192], [512, 512], [48, 48]]);
+  assert.deepEqual(icons, [[192, 192], [512, 512], [192, 192], [512, 512], [48, 48]]);
 });
 
 test('a first load is compressed and small; the page\'s first frame is timed', async (t) => {
@@ -170,7 +170,7 @@ test('offline: after one load the page starts without the network and a touch st
 function copyOfBuild() {
   const folder = mkdtempSync(join(tmpdir(), 'ballast-web-copy-'));
   for (const name of readdirSync(join(root, 'build-web')))
-    if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-\d+\.png)(\.gz|\.br)?$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
+    if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-(maskable-)?\d+\.png)(\.gz|\.br)?$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
   return folder;
 }
 
@@ -260,7 +260,7 @@ test('a new build is taken on the next load, and the old one\'s cache goes', asy
   let own;
   try {
     for (const name of readdirSync(join(root, 'build-web')))
-      if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-\d+\.png)$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
+      if (/^(ballast\.(html|js|wasm|data|webmanifest|build)|sw\.js|favicon\.ico|icon-(maskable-)?\d+\.png)$/.test(name)) copyFileSync(join(root, 'build-web', name), join(folder, name));
     own = await startServer(folder);
     await cdp.Page.navigate({ url: 'about:blank' });
     await cdp.Storage.clearDataForOrigin({ origin: own.url, storageTypes: 'all' });

@@ -170,7 +170,7 @@ class ServeTest(unittest.TestCase):
     def test_packaging_writes_whole_files_and_the_worker_gets_their_digests(self):
         icons = tempfile.mkdtemp(prefix="ballast-icons-")
         try:
-            for name in ["icon-192.png", "icon-512.png", "favicon.ico"]:
+            for name in ["icon-192.png", "icon-512.png", "icon-maskable-192.png", "icon-maskable-512.png", "favicon.ico"]:
                 with open(os.path.join(icons, name), "wb") as f:
                     f.write(name.encode() * 10)
             for name in ["ballast.js", "ballast.data"]:

@@ -14,11 +14,16 @@ namespace {
 
 constexpr int kIconSizes[] = {48, 64, 128, 192, 256, 512};
 constexpr int kFaviconSizes[] = {16, 32, 48};
+constexpr int kMaskableSizes[] = {192, 512};
 
 bool WriteIcons(const std::filesystem::path& dir, std::string& error) {
     for (int size : kIconSizes) {
         const std::string path = (dir / fmt::format("icon-{}.png", size)).string();
         if (!engine::SavePng(path, icons::DrawIcon(size), error)) return false;
+    }
+    for (int size : kMaskableSizes) {
+        const std::string path = (dir / fmt::format("icon-maskable-{}.png", size)).string();
+        if (!engine::SavePng(path, icons::DrawMaskableIcon(size), error)) return false;
     }
     std::vector<icons::IcoImage> images;
     for (int size : kFaviconSizes) {

@@ -110,21 +110,29 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
 
 void SceneRenderer::Render(World& world, SDL_Texture* screen, glm::ivec2 screenSize) {
     steps_.clear();
-    // Whatever no camera covers stays black, like letterbox bars.
-    Planned clear;
-    clear.step.kind = DrawStep::Kind::Clear;
-    clear.step.colour = PackColour(0, 0, 0, 255);
-    clear.step.blend = SDL_BLENDMODE_NONE;
-    clear.step.view = {0, 0, screenSize.x, screenSize.y};
-    clear.target = screen;
-    steps_.push_back(clear);
-
     const std::vector<SpriteRenderer*> sprites = SortedSprites(world);
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // Whatever no camera covers (the bars a fitted viewport leaves) takes the backdrop
+    // of the first camera that clears the screen, so the scene's colour reaches every
+    // edge of a tall phone or a wide window; black only when no camera clears.
+    Color backdrop{0, 0, 0, 1};
+    const auto clears = std::find_if(cameras.begin(), cameras.end(),
+                                     [](const Camera* c) { return c->clearColor && !c->targetTexture; });
+    if (clears != cameras.end()) backdrop = (*clears)->backgroundColor;
+    Planned clear;
+    clear.step.kind = DrawStep::Kind::Clear;
+    clear.step.colour =
+        PackColour(ChannelByte(backdrop.r), ChannelByte(backdrop.g), ChannelByte(backdrop.b), 255);
+    clear.step.blend = SDL_BLENDMODE_NONE;
+    clear.step.view = {0, 0, screenSize.x, screenSize.y};
+    clear.target = screen;
+    steps_.push_back(clear);
+
     for (Camera* cam : cameras)
         ListCamera(*cam, sprites, screen);
 
