@@ -8,7 +8,9 @@ may be kept for a year; everything else is checked again on each load.
 One thread answers every connection. A connection gets HEADER_SECONDS to send its request's
 headers and IDLE_SECONDS between requests; a response that the client stops reading is dropped
 too. When the connections reach the cap, the one waiting longest for its headers makes room for
-the newcomer; with none waiting, the newcomer gets 503. Problems of the machine (no descriptor
+the newcomer (at once when the newcomer's whole request has already come: a client that
+sends its request head at once is never turned away for ones that do not); with none
+waiting, the newcomer gets 503. Problems of the machine (no descriptor
 left, a read error) answer 503; clients that go away are not an error.
 """
 import argparse
@@ -50,7 +52,18 @@ DEFAULT_CAP = 4096
 RESERVE_FDS = 64  # descriptors kept for the files being sent, the listener, dropped connections
 CLOSING_SLACK = 32  # of those, dropped connections whose descriptors the loop has not closed yet
 EVICT_SECONDS = 1.0  # the least a connection waiting for its headers keeps its place at the cap
+HOLD_SECONDS = 0.2  # how long a newcomer at the cap may take to show a whole request head
+HELD_MAX = 16  # newcomers held so at once; more are refused at once
 NOTE_SECONDS = 60.0  # at most one summary line of refusals and drops per minute
+
+
+def head_has_come(sock):
+    """Whether a request line and all its headers are waiting on a socket just accepted (read
+    without taking them)."""
+    try:
+        return b"\r\n\r\n" in sock.recv(MAX_HEAD, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+    except OSError:
+        return False
 
 
 def accepted(header):
@@ -148,6 +161,7 @@ class Server:
         self.starting = 0  # admitted, transport not made yet
         self.closing = 0  # dropped, descriptor not closed yet (the loop closes it on its next turn)
         self.listener = None
+        self.held = {}  # newcomers at the cap waiting for their first bytes, by descriptor
         self.notes = Notes(sys.stderr)
 
     def log(self, peer, line, code, size):
@@ -155,20 +169,20 @@ class Server:
             stamp = time.strftime("%d/%b/%Y %H:%M:%S")
             print(f'{peer} - - [{stamp}] "{printable(line)}" {code} {size}', file=sys.stderr, flush=True)
 
-    def admit(self):
+    def admit(self, sock, head_whole=False):
         """Whether a new connection gets a place: under the cap, or in the place of the one that
-        has waited longest for its headers (when that one has had EVICT_SECONDS)."""
+        has waited longest for its headers (when that one has had EVICT_SECONDS, or at once for a
+        newcomer whose request head has come whole)."""
         if len(self.open) + self.starting + self.closing < self.cap:
             self.starting += 1
             return True
         if self.waiting and self.closing < CLOSING_SLACK:
             oldest = next(iter(self.waiting))
-            if time.monotonic() - oldest.since >= EVICT_SECONDS:
+            if head_whole or time.monotonic() - oldest.since >= EVICT_SECONDS:
                 oldest.drop()
                 self.notes.add("slow connections dropped at the cap")
                 self.starting += 1
                 return True
-        self.notes.add("connections refused at the cap (503)")
         return False
 
     def made(self, conn):
@@ -192,18 +206,43 @@ class Server:
                 loop.remove_reader(self.listener.fileno())
                 loop.call_later(0.25, loop.add_reader, self.listener.fileno(), self.accept_some)
                 return
-            if not self.admit():
-                try:
-                    sock.setblocking(False)
-                    sock.send(REFUSED)
-                    sock.shutdown(socket.SHUT_WR)
-                    sock.recv(MAX_HEAD)  # what came already: closing over unread bytes resets the 503
-                except OSError:
-                    pass
-                sock.close()
-                continue
             sock.setblocking(False)
-            loop.create_task(self.start(sock))
+            if self.admit(sock, head_has_come(sock)):
+                loop.create_task(self.start(sock))
+            elif len(self.held) < HELD_MAX:
+                self.hold(sock)
+            else:
+                self.refuse(sock)
+
+    def hold(self, sock):
+        """A newcomer at the cap waits a moment for its first bytes: a whole request head gets
+        it a place, anything less (or nothing within HOLD_SECONDS) the 503."""
+        loop = asyncio.get_running_loop()
+        fd = sock.fileno()
+
+        def decide(timed_out):
+            if self.held.pop(fd, None) is None:
+                return
+            loop.remove_reader(fd)
+            timer.cancel()
+            if not timed_out and self.admit(sock, head_has_come(sock)):
+                loop.create_task(self.start(sock))
+            else:
+                self.refuse(sock)
+
+        timer = loop.call_later(HOLD_SECONDS, decide, True)
+        self.held[fd] = sock
+        loop.add_reader(fd, decide, False)
+
+    def refuse(self, sock):
+        self.notes.add("connections refused at the cap (503)")
+        try:
+            sock.send(REFUSED)
+            sock.shutdown(socket.SHUT_WR)
+            sock.recv(MAX_HEAD)  # what came already: closing over unread bytes resets the 503
+        except OSError:
+            pass
+        sock.close()
 
     async def start(self, sock):
         try:

@@ -122,20 +122,32 @@ class ServeTest(unittest.TestCase):
         serve = load_server_module()
         s = Served(self.folder, "--max-connections", "3")
         try:
-            # Three connections that never finish their headers fill the cap; the fourth, at once,
-            # finds none that has waited long enough to make room for it.
+            # Three connections that never finish their headers fill the cap; a fourth that is no
+            # quicker, at once, finds none that has waited long enough to make room for it.
             slow = [s.connect() for _ in range(3)]
             for c in slow:
                 c.sendall(b"GET /ballast.html HTTP/1.1\r\nHost: x\r\n")
             time.sleep(0.2)
-            code, fields, _ = s.get("/ballast.html")
-            self.assertEqual((code, fields.get("retry-after")), (503, "5"))
-            # Once they have waited a while, a newcomer takes the place of the oldest.
-            time.sleep(serve.EVICT_SECONDS + 0.2)
+            with s.connect() as late:
+                late.sendall(b"GET /ballast.html HTTP/1.1\r\nHost: x\r\n")
+                answer = late.recv(4096)
+            self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:40])
+            self.assertIn(b"Retry-After: 5", answer)
+            # A newcomer whose whole request has come takes the place of the oldest at once.
             self.assertEqual(s.get("/ballast.html")[0], 200)
             self.assertTrue(closed_within(slow[0], 1))
+            # So does a slow one once the others have waited a while.
+            slow[0].close()
+            slow[0] = s.connect()
+            slow[0].sendall(b"GET /ballast.html HTTP/1.1\r\nHost: x\r\n")
+            time.sleep(serve.EVICT_SECONDS + 0.2)
+            newcomer = s.connect()
+            newcomer.sendall(b"GET /ballast.html HTTP/1.1\r\nHost: x\r\n")
+            self.assertTrue(closed_within(slow[1], 1))
+            self.assertFalse(closed_within(newcomer, 0.5), "the newcomer keeps its place")
+            newcomer.close()
             # The rest go when their time for headers is up.
-            for c in slow[1:]:
+            for c in slow[2:]:
                 self.assertTrue(closed_within(c, serve.HEADER_SECONDS + 2))
             for c in slow:
                 c.close()
