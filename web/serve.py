@@ -221,8 +221,9 @@ class Server:
         fd = sock.fileno()
 
         def decide(timed_out):
-            if self.held.pop(fd, None) is None:
+            if self.held.get(fd) is not sock:
                 return
+            del self.held[fd]
             loop.remove_reader(fd)
             timer.cancel()
             if not timed_out and self.admit(sock, head_has_come(sock)):
