@@ -112,13 +112,14 @@ for (const phone of PHONES) {
 // the knob once jumped to the middle of the screen. This finds such calls in the page's
 // finished wasm: its code is compiled at link time (the objects are bitcode), so that is
 // where the calls the browser runs are made.
-test('page build: no tail call passes a pointer into a stack frame it has released', { skip: !hasObjdump() && 'llvm-objdump is not installed' }, () => {
+const objdump = findObjdump();
+test('page build: no tail call passes a pointer into a stack frame it has released', { skip: !objdump && 'llvm-objdump is not installed' }, () => {
   const wasm = join(root, 'build-web', 'ballast.wasm');
   assert.ok(existsSync(wasm), `the page's wasm is there (${wasm})`);
   const objects = [wasm];
   const faults = [];
   for (const obj of objects) {
-    const text = execFileSync('llvm-objdump', ['-d', obj], { encoding: 'utf8', maxBuffer: 256 << 20 });
+    const text = execFileSync(objdump, ['-d', obj], { encoding: 'utf8', maxBuffer: 256 << 20 });
     let func = '';
     const recent = [];
     for (const line of text.split('\n')) {
@@ -142,6 +143,10 @@ test('page build: no tail call passes a pointer into a stack frame it has releas
   assert.deepEqual(faults, [], 'pass the struct by reference, or make the call no tail call');
 });
 
-function hasObjdump() {
-  try { execFileSync('llvm-objdump', ['--version'], { stdio: 'ignore' }); return true; } catch { return false; }
+// emscripten brings LLVM 14 with it, whose objdump has a versioned name only.
+function findObjdump() {
+  for (const tool of ['llvm-objdump', 'llvm-objdump-14', '/usr/lib/llvm-14/bin/llvm-objdump']) {
+    try { execFileSync(tool, ['--version'], { stdio: 'ignore' }); return tool; } catch { /* the next */ }
+  }
+  return null;
 }
