@@ -432,8 +432,10 @@ RunRecord Decode(std::string_view text, const RunIdentity& here) {
                            rec.content, here.content));
     std::uint64_t seed = 0, width = 0, height = 0, frames = 0, inputs = 0;
     if (!r.Varint(seed, ~std::uint64_t(0)) || !r.Varint(width, 8192) || !r.Varint(height, 8192) ||
-        !r.Name(rec.scene) || !r.Varint(frames, ~std::uint64_t(0)) || !r.Varint(inputs, ~std::uint64_t(0)))
+        !r.Name(rec.scene) || r.pos >= body.size() || std::uint8_t(body[r.pos]) > 1)
         Refuse(kDamaged);
+    rec.frameClock = body[r.pos++] == 1;
+    if (!r.Varint(frames, ~std::uint64_t(0)) || !r.Varint(inputs, ~std::uint64_t(0))) Refuse(kDamaged);
     if (!ScreenSideOk(std::int64_t(width)) || !ScreenSideOk(std::int64_t(height)) || rec.scene.empty())
         Refuse(kDamaged);
     if (frames > kMaxRunFrames)
@@ -484,6 +486,7 @@ std::string EncodeRunLink(const RunRecord& record) {
     PutVarint(bytes, std::uint64_t(record.width));
     PutVarint(bytes, std::uint64_t(record.height));
     PutName(bytes, record.scene);
+    bytes.push_back(char(record.frameClock ? 1 : 0));
     PutVarint(bytes, record.stepsMs.size());
     PutVarint(bytes, record.inputs.size());
 

@@ -54,6 +54,7 @@ struct RunRecord {
     std::uint64_t seed = 0;
     int width = 0, height = 0; // the screen at the first frame, pixels
     std::string scene = "Title";
+    bool frameClock = false; // every frame 1/60 s (a headless replay): the steps are not read
     // Milliseconds the clock moved in each frame, from frame 1; the frame count is its size.
     std::vector<std::uint32_t> stepsMs;
     std::vector<RunInput> inputs; // by frame, in the order they happened
