@@ -423,7 +423,7 @@ void GameRun::Impl::OpenAudio() {
     if (hooks.prepareAudio) {
         if (const std::string why = hooks.prepareAudio(); !why.empty()) {
             const std::string line = fmt::format("Sound: no audio device ({}); the game plays silent", why);
-            engine::Log::Warning(line);
+            engine::Log::Host(engine::LogLevel::Warning, line);
             if (host == RunHost::Desktop) err << "ballast: " << line << "\n"; // the player's to know
             return;
         }
