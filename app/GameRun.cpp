@@ -689,6 +689,11 @@ double GameRun::NextWatchStepMs() const {
     return m.hooks.watch->stepsMs[std::size_t(m.frame)];
 }
 
+int GameRun::WatchFramesLeft() const {
+    const Impl& m = *impl_;
+    return m.hooks.watch && !m.over ? std::max(m.frames - m.frame, 0) : 0;
+}
+
 void GameRun::SetDrawing(bool on) {
     Impl& m = *impl_;
     if (!m.backend || !m.window) return;

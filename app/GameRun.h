@@ -80,6 +80,7 @@ class GameRun {
     // (0 once it is over or on the frame clock, 1/60 s a frame).
     double WatchedMs() const;
     double NextWatchStepMs() const;
+    int WatchFramesLeft() const;
     // Whether frames are drawn (the page skips through a watched run undrawn).
     void SetDrawing(bool on);
     // After a watched run ends in a window: shows its last frame until the window is
