@@ -165,6 +165,10 @@ async function watchOnPage(link) {
   assert.equal(await evaluate('window.ballastRunLink()'), null, 'a watched run is not recorded again');
   await evaluate('document.querySelector("[data-watch=\\"4x\\"]").click()');
   await sleep(1500);
+  if (process.env.BALLAST_UPDATE_SCREENSHOTS === '1') {
+    const shot = await cdp.Page.captureScreenshot({ format: 'png' });
+    writeFileSync(join(root, 'docs', 'screenshots', 'watch.png'), Buffer.from(shot.data, 'base64'));
+  }
   await evaluate('document.querySelector("[data-watch=\\"END\\"]").click()');
   const until = Date.now() + 60000;
   while (!(await evaluate('window.ballastWatchEnded === true'))) {
@@ -257,17 +261,76 @@ test('a whole stage to TIME UP fits in 4096 characters, and SHARE hands the link
   assert.ok(note === 'Link copied' || note.startsWith('Copy this link: http'), note);
 });
 
-test('bad links get one clear message on the page', async () => {
+// A link's bytes: a header (format, build, content, seed, screen, scene, clock, counts),
+// the range-coded frames, a CRC-32. Rewriting the header and the check makes links that
+// pass the check and still cannot be played: another build, other content, huge counts.
+const CRC = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function varint(v) {
+  const out = [];
+  for (v = BigInt(v); v >= 0x80n; v >>= 7n) out.push(Number(v & 0x7fn) | 0x80);
+  out.push(Number(v));
+  return out;
+}
+function rewritten(link, edit) {
+  const b = [...Buffer.from(link, 'base64url')];
+  let at = 0;
+  const name = () => { const n = b[at++]; const s = Buffer.from(b.slice(at, at + n)).toString(); at += n; return s; };
+  const uvar = () => { let v = 0n, shift = 0n, c; do { c = b[at++]; v |= BigInt(c & 0x7f) << shift; shift += 7n; } while (c & 0x80); return v; };
+  const h = { format: b[at++], build: name() };
+  h.content = b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24); at += 4;
+  Object.assign(h, { seed: uvar(), width: uvar(), height: uvar(), scene: name(), clock: b[at++], frames: uvar(), inputs: uvar() });
+  const frames = b.slice(at, b.length - 4);
+  edit(h);
+  const str = (s) => [s.length, ...Buffer.from(s)];
+  const u32 = (v) => [v & 0xff, (v >>> 8) & 0xff, (v >>> 16) & 0xff, (v >>> 24) & 0xff];
+  const body = [h.format, ...str(h.build), ...u32(h.content >>> 0), ...varint(h.seed), ...varint(h.width),
+    ...varint(h.height), ...str(h.scene), h.clock, ...varint(h.frames), ...varint(h.inputs), ...frames];
+  return Buffer.from([...body, ...u32(crc32(body))]).toString('base64url');
+}
+
+test('bad links get one clear message on the page and on the desktop', async () => {
   assert.ok(firstLink, 'the first case recorded a link');
   const link = firstLink.slice(firstLink.indexOf('#run=') + 5);
+  assert.equal(rewritten(link, () => {}), link, 'the header is read and written as the game does');
+  let build = '';
   const cases = [
     [link.slice(0, -7), 'cut short or was changed'],
     [link.slice(0, 40) + (link[40] === 'A' ? 'B' : 'A') + link.slice(41), 'cut short or was changed'],
-    ['A'.repeat(17000), 'too long'],
-    ['%%%', 'a character no link holds'],
+    [link + link.slice(-12), 'cut short or was changed'],
+    ['A'.repeat(17000), 'too long: 17000 characters'],
+    [link.slice(0, 30) + '%%%' + link.slice(33), 'a character no link holds at place 31'],
+    [rewritten(link, (h) => { build = h.build; h.build = '9.9.9'; }), 'recorded by ballast 9.9.9'],
+    [rewritten(link, (h) => { h.content ^= 0x5a5a; }), 'played with other stages and blocks'],
+    [rewritten(link, (h) => { h.frames = 1n << 60n; }), `claims ${1n << 60n} frames`],
+    [rewritten(link, (h) => { h.inputs = 4000000000n; }), 'claims 4000000000 inputs'],
+    [rewritten(link, (h) => { h.frames += 1000n; }), 'cut short or was changed'],
+    [rewritten(link, (h) => { h.width = 100000n; }), 'cut short or was changed'],
   ];
   for (const [bad, says] of cases) {
     const r = await openPage('#run=' + bad);
     assert.ok(r.error && r.error.includes('this run link cannot be played: ') && r.error.includes(says), `${says}: ${r.error}`);
+    assert.ok(!r.error.includes('\n'), `one line: ${r.error}`);
+    let exit = 0, stderr = '';
+    try {
+      execFileSync(desktop, ['--headless', '--watch', bad, '--dump-state', '-'], { encoding: 'utf8', stdio: 'pipe', timeout: 20000 });
+    } catch (e) {
+      exit = e.status;
+      stderr = e.stderr;
+    }
+    assert.equal(exit, 2, `${says}: the desktop refuses it`);
+    assert.ok(stderr.startsWith('ballast: --watch: ') && stderr.includes(says), `${says}: ${stderr}`);
+    assert.equal(stderr.split('\n').length, 2, `one line: ${stderr}`);
   }
+  // Another build's link says which build it needs.
+  const other = await openPage('#run=' + cases[5][0]);
+  assert.ok(other.error.includes('watch it with ballast 9.9.9') && other.error.includes(`this is ballast ${build}`), other.error);
 });
