@@ -2,6 +2,7 @@
 
 #include "app/RangeCoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -449,8 +450,10 @@ RunRecord Decode(std::string_view text, const RunIdentity& here) {
     rc::Decoder d(body.substr(r.pos));
     Model m(rec.width, rec.height);
     DecodeLimits limits;
-    rec.stepsMs.reserve(std::size_t(frames));
-    rec.inputs.reserve(std::size_t(inputs));
+    // The counts are a claim: memory is set aside for what the link's bytes can plausibly hold,
+    // and the rest grows only as frames really decode.
+    rec.stepsMs.reserve(std::min<std::size_t>(std::size_t(frames), body.size() * 8));
+    rec.inputs.reserve(std::min<std::size_t>(std::size_t(inputs), body.size()));
     std::size_t inputsLeft = std::size_t(inputs);
     for (std::size_t f = 1; f <= frames; ++f) {
         const std::int64_t step =
