@@ -74,7 +74,8 @@ EM_JS(void, ShowWatchControls, (), {
     bar.id = "ballast-watch";
     bar.style.cssText =
         "position:fixed;left:50%;transform:translateX(-50%);" +
-        "top:calc(env(safe-area-inset-top, 0px) + 8px);display:flex;gap:6px;align-items:center;" +
+        "top:calc(env(safe-area-inset-top, 0px) + 8px);display:flex;gap:5px;align-items:center;" +
+        "flex-wrap:wrap;justify-content:center;width:max-content;max-width:calc(100vw - 8px);" +
         "z-index:20;font:bold 15px sans-serif;color:#fff;user-select:none;-webkit-user-select:none";
     var badge = document.createElement("span");
     badge.id = "ballast-watch-badge";
@@ -86,7 +87,7 @@ EM_JS(void, ShowWatchControls, (), {
         b.textContent = label;
         b.dataset.watch = label;
         b.style.cssText = "font:inherit;color:#fff;background:#2c3a66;border:2px solid #6c7cb0;" +
-                          "border-radius:6px;padding:5px 9px;min-width:44px;min-height:36px";
+                          "border-radius:6px;padding:5px 8px;min-width:44px;min-height:36px";
         b.addEventListener(
             "click", function(e) {
                 e.stopPropagation();
