@@ -429,7 +429,8 @@ RunRecord Decode(std::string_view text, const RunIdentity& here) {
                            rec.build, format, here.build, kFormat, rec.build));
     if (rec.content != here.content)
         Refuse(fmt::format("the run was played with other stages and blocks (content {:08x}); this game has "
-                           "content {:08x}: watch it with the content it was played with (--content DIR)",
+                           "content {:08x}: watch it with the content it was played with (--content DIR "
+                           "on the desktop)",
                            rec.content, here.content));
     std::uint64_t seed = 0, width = 0, height = 0, frames = 0, inputs = 0;
     if (!r.Varint(seed, ~std::uint64_t(0)) || !r.Varint(width, 8192) || !r.Varint(height, 8192) ||
