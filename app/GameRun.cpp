@@ -1,9 +1,13 @@
 #include "app/GameRun.h"
 #include "engine/core/World.h"
 
+#include "app/RunIdentity.h"
+#include "app/RunLink.h"
+#include "app/RunRecorder.h"
 #include "app/StateDump.h"
 #include "app/StopSignals.h"
 #include "content/DebugOverlay.h"
+#include "content/ShareButton.h"
 #include "content/art/Art.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlBackend.h"
@@ -19,6 +23,7 @@
 #include "engine/sound/Sound.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -39,9 +44,10 @@ constexpr double kLongestRealFrame = 0.1; // a longer pause (a dragged window) c
 
 // Delivers one replay event in the input step. World points go through the main
 // camera at delivery, as a finger's would.
-void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
+void DeliverReplayEvent(engine::World& world, const ReplayEvent& e, RunRecorder& recorder) {
     engine::TouchManager& touch = world.System<engine::TouchManager>();
     if (e.kind == ReplayEvent::Kind::Send) {
+        recorder.Send(e.object, e.method);
         if (!world.Send(e.object, e.method))
             engine::Log::Warning(fmt::format("replay line {}: no active object '{}' exposes '{}'", e.line,
                                              engine::QuoteText(e.object), engine::QuoteText(e.method)));
@@ -67,11 +73,43 @@ void DeliverReplayEvent(engine::World& world, const ReplayEvent& e) {
 // Queues the replay events [begin, end) of one frame for its input step, in file
 // order, as one action: nothing is copied, whatever the number of lines.
 void QueueReplayFrame(engine::World& world, const std::vector<ReplayEvent>& replay, std::size_t begin,
-                      std::size_t end) {
-    world.System<engine::TouchManager>().QueueAction([&world, &replay, begin, end] {
+                      std::size_t end, RunRecorder& recorder) {
+    world.System<engine::TouchManager>().QueueAction([&world, &replay, begin, end, &recorder] {
         for (std::size_t i = begin; i < end; ++i)
-            DeliverReplayEvent(world, replay[i]);
+            DeliverReplayEvent(world, replay[i], recorder);
     });
+}
+
+// What the mute key does, live or played back: the log line is part of the run.
+void ToggleMute() {
+    engine::Sound::ToggleMute();
+    engine::Log::Info(engine::Sound::Muted() ? "Sound: muted" : "Sound: on");
+}
+
+// A call by name from outside the scene (the page, a key) and what it says when no one takes it.
+constexpr const char* kPauseKeyObject = "*";
+constexpr const char* kPauseKeyMethod = "OnPauseKey";
+
+bool SendByName(engine::World& world, const std::string& object, const std::string& method) {
+    const bool taken = world.Send(object, method);
+    if (!taken && !(object == kPauseKeyObject && method == kPauseKeyMethod))
+        engine::Log::Warning(fmt::format("no active object '{}' exposes '{}'", engine::QuoteText(object),
+                                         engine::QuoteText(method)));
+    return taken;
+}
+
+engine::PointerPhase PhaseOf(RunInput::Kind kind) {
+    return kind == RunInput::Kind::Press  ? engine::PointerPhase::Pressed
+           : kind == RunInput::Kind::Move ? engine::PointerPhase::Updated
+                                          : engine::PointerPhase::Released;
+}
+
+std::vector<engine::Pointer> PointersOf(const RunInput& in) {
+    std::vector<engine::Pointer> out;
+    out.reserve(in.pointers.size());
+    for (const RunPointer& p : in.pointers)
+        out.push_back({p.id, {p.x, p.y}});
+    return out;
 }
 
 bool WriteDump(engine::World& world, const std::string& path, std::ostream& out, std::ostream& err) {
@@ -162,6 +200,7 @@ struct FrameStats {
 
 RunClock ClockFor(const Options& options, RunHost host) {
     if (host == RunHost::Page) return RunClock::Real;
+    if (!options.watchLink.empty()) return RunClock::Frame; // the record's steps, not the machine's
     return options.headless || !options.replayPath.empty() ? RunClock::Frame : RunClock::Real;
 }
 
@@ -178,6 +217,10 @@ struct GameRun::Impl {
     std::optional<StopSignals> stopSignals;
     std::vector<ReplayEvent> replay;
     std::size_t nextReplayEvent = 0;
+    RunRecorder recorder;
+    std::size_t nextWatchInput = 0;
+    int watchWidth = 0, watchHeight = 0;       // the watched run's screen
+    std::int64_t clockMs = 0;                  // the real clock's milliseconds at the last frame
     int frames = 0;                            // the last frame to run; 0: until the player quits
     int frame = 0;                             // the last frame begun
     std::unique_ptr<engine::World> worldStore; // the run's whole state; made with the run
@@ -213,6 +256,10 @@ struct GameRun::Impl {
     engine::WorldDef Definition() const;
     void Configure();
     int Load();
+    int PrepareWatch();
+    void StartRecording();
+    void ApplyWatchFrame();
+    bool FrameClock() const { return hooks.watch ? hooks.watch->frameClock : clock == RunClock::Frame; }
     int OpenBackend();
     void OpenAudio();
     void Fail(const std::string& what);
@@ -221,8 +268,9 @@ struct GameRun::Impl {
 
 engine::WorldDef GameRun::Impl::Definition() const {
     engine::WorldDef def;
-    def.seed = options.seed.value_or(options.headless ? 1 : SeedFromClock());
-    def.frameClock = clock == RunClock::Frame;
+    def.seed =
+        hooks.watch ? hooks.watch->seed : options.seed.value_or(options.headless ? 1 : SeedFromClock());
+    def.frameClock = FrameClock();
     // The page's console shows warnings and errors; information lines only when debugging.
     // A player's terminal gets the game's own lines only, unless --log-level asks for more.
     if (options.logLevel)
@@ -270,6 +318,79 @@ int GameRun::Impl::Load() {
     return -1;
 }
 
+// A watched run starts where its record did, on its screen, for its frames.
+int GameRun::Impl::PrepareWatch() {
+    const RunRecord& w = *hooks.watch;
+    options.scene = w.scene;
+    options.screenWidth = watchWidth = w.width;
+    options.screenHeight = watchHeight = w.height;
+    if (options.frames && std::size_t(*options.frames) > w.stepsMs.size())
+        return Refuse(kExitRefused, fmt::format("--frames: the run has {} frames, not {}", w.stepsMs.size(),
+                                                *options.frames));
+    if (!options.frames) options.frames = int(w.stepsMs.size());
+    return -1;
+}
+
+void GameRun::Impl::StartRecording() {
+    std::string why;
+    const std::string dir = world.def().contentDir.empty() ? content::ContentDir() : world.def().contentDir;
+    const std::optional<RunIdentity> here = IdentityHere(dir, why);
+    if (!here) return; // the content was read a moment ago; without it there is no run to share
+    RunRecord start;
+    start.build = here->build;
+    start.content = here->content;
+    start.seed = world.def().seed;
+    start.scene = options.scene;
+    start.frameClock = FrameClock();
+    recorder.Start(std::move(start), !start.frameClock);
+    world.System<engine::TouchManager>().onDispatch = [this](engine::PointerPhase phase,
+                                                             std::vector<engine::Pointer>& pointers) {
+        recorder.Pointer(phase, pointers);
+    };
+}
+
+// The watched run's inputs of this frame: the window's kinds now, as a window's
+// events are taken, the rest in the input step in their order.
+void GameRun::Impl::ApplyWatchFrame() {
+    const std::vector<RunInput>& inputs = hooks.watch->inputs;
+    const std::size_t begin = nextWatchInput;
+    while (nextWatchInput < inputs.size() && inputs[nextWatchInput].frame == frame)
+        ++nextWatchInput;
+    bool queued = false;
+    for (std::size_t i = begin; i < nextWatchInput; ++i) {
+        const RunInput& in = inputs[i];
+        switch (in.kind) {
+        case RunInput::Kind::Mute:
+            ToggleMute();
+            break;
+        case RunInput::Kind::Overlay:
+            content::ToggleDebugOverlay();
+            break;
+        case RunInput::Kind::Shown:
+        case RunInput::Kind::Hidden:
+            engine::sdk::Social::OnWindowVisibilityChanged(in.kind == RunInput::Kind::Shown);
+            break;
+        case RunInput::Kind::Screen:
+            watchWidth = in.width, watchHeight = in.height;
+            break;
+        default:
+            queued = true;
+        }
+    }
+    world.screenWidth = watchWidth, world.screenHeight = watchHeight;
+    if (!queued) return;
+    world.System<engine::TouchManager>().QueueAction([this, begin, end = nextWatchInput] {
+        engine::TouchManager& touch = world.System<engine::TouchManager>();
+        for (std::size_t i = begin; i < end; ++i) {
+            const RunInput& in = hooks.watch->inputs[i];
+            if (in.kind == RunInput::Kind::Send)
+                SendByName(world, in.object, in.method);
+            else if (!AppliedBeforeFrame(in.kind))
+                touch.Dispatch(PhaseOf(in.kind), PointersOf(in));
+        }
+    });
+}
+
 int GameRun::Impl::OpenBackend() {
     world.screenWidth = options.screenWidth > 0 ? options.screenWidth : engine::kReferenceWidth;
     world.screenHeight = options.screenHeight > 0 ? options.screenHeight : engine::kReferenceHeight;
@@ -285,7 +406,11 @@ int GameRun::Impl::OpenBackend() {
     // the picture when the last frame is shot.
     world.onRenderCamera = [this](engine::World& w, engine::Camera& c) { backend->RenderCamera(w, c); };
     // A hidden window stops game time through the social service's hide callback.
-    backend->onShownChanged = [](bool shown) { engine::sdk::Social::OnWindowVisibilityChanged(shown); };
+    backend->onShownChanged = [this](bool shown) {
+        if (hooks.watch) return; // the watched run's own comings and goings play instead
+        recorder.Note(shown ? RunInput::Kind::Shown : RunInput::Kind::Hidden);
+        engine::sdk::Social::OnWindowVisibilityChanged(shown);
+    };
     backend->onKey = [this](const engine::KeyEvent& key) {
         if (const GameAction action = ActionFor(key); action != GameAction::None) self.Apply(action);
     };
@@ -298,7 +423,7 @@ void GameRun::Impl::OpenAudio() {
     if (hooks.prepareAudio) {
         if (const std::string why = hooks.prepareAudio(); !why.empty()) {
             const std::string line = fmt::format("Sound: no audio device ({}); the game plays silent", why);
-            engine::Log::Warning(line);
+            engine::Log::Host(engine::LogLevel::Warning, line);
             if (host == RunHost::Desktop) err << "ballast: " << line << "\n"; // the player's to know
             return;
         }
@@ -334,7 +459,8 @@ int GameRun::Start() {
         }
     }
     m.Configure();
-    int code = m.Load();
+    int code = m.hooks.watch ? m.PrepareWatch() : -1;
+    if (code < 0) code = m.Load();
     // A window draws the pictures on a worker, the title's first, while the graphics driver
     // starts, so that neither the first frame nor the tap into the first stage waits for them.
     // Headless runs and the page (no threads) draw them on first use.
@@ -350,6 +476,20 @@ int GameRun::Start() {
     if (code >= 0) {
         m.over = true;
         return code;
+    }
+    if (!m.hooks.watch) {
+        m.StartRecording();
+        // On the desktop SHARE prints the link; the page puts its own share sheet in.
+        if (m.host == RunHost::Desktop)
+            m.world.Local<content::ShareHook>().share = [&m, run = this] {
+                std::string why;
+                const std::string link = run->RunLinkText(why);
+                if (link.empty())
+                    m.err << "ballast: nothing to share: " << why << "\n";
+                else
+                    m.err << "ballast: this run's link (watch it with ballast --watch LINK): " << link
+                          << "\n";
+            };
     }
     // The desktop opens its audio device once the first frame is up (see Step).
     if (m.host == RunHost::Page) m.OpenAudio();
@@ -371,6 +511,12 @@ bool GameRun::Impl::Step() {
     if (quitAsked) return false;
     ++frame;
     if (backend && window && !backend->PumpEvents(world)) return false; // the window was closed
+    if (hooks.watch) {
+        world.System<engine::TouchManager>().DropQueued(); // the viewer's clicks are not the player's
+        ApplyWatchFrame();
+    } else {
+        recorder.Screen(world.screenWidth, world.screenHeight);
+    }
     // A headless run draws only its last frame.
     if (backend && !window && frame == frames)
         world.onRender = [this](engine::World& w) { backend->Render(w); };
@@ -378,17 +524,36 @@ bool GameRun::Impl::Step() {
     while (nextReplayEvent < replay.size() && replay[nextReplayEvent].frame == frame)
         ++nextReplayEvent;
     if (nextReplayEvent > firstReplayEvent)
-        QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent);
+        QueueReplayFrame(world, replay, firstReplayEvent, nextReplayEvent, recorder);
+    // The real clock in whole milliseconds, as the run's record keeps it: the run and
+    // its playback step by the same amounts, computed the same way everywhere.
     const auto now = Clock::now();
     double dt = kFrameSeconds, real = frame * kFrameSeconds;
-    if (clock == RunClock::Real) {
-        dt = frame == 1 ? kFrameSeconds
-                        : std::min(std::chrono::duration<double>(now - previous).count(), kLongestRealFrame);
-        real = std::chrono::duration<double>(now - start).count();
+    std::uint32_t stepMs = 0;
+    if (!FrameClock()) {
+        if (hooks.watch) {
+            stepMs = hooks.watch->stepsMs[std::size_t(frame) - 1];
+        } else {
+            const std::int64_t ms =
+                std::llround(std::chrono::duration<double, std::milli>(now - start).count());
+            stepMs = std::uint32_t(std::clamp<std::int64_t>(ms - clockMs, 0, kMaxRunStepMs));
+        }
+        clockMs += stepMs;
+        dt = frame == 1 ? kFrameSeconds : std::min(double(stepMs) / 1000.0, kLongestRealFrame);
+        real = double(clockMs) / 1000.0;
     }
     previous = now;
     world.Step(dt, real);
-    if (backend && window) {
+    recorder.EndFrame(stepMs);
+    if (!recorder.stageSeen() && world.activeSceneName().starts_with("Stage")) recorder.StageSeen();
+    if (backend && window && hooks.watch && host == RunHost::Desktop) {
+        backend->Present();
+        // A watched run keeps its own time: each frame shows when it was played.
+        if (FrameClock())
+            backend->PaceFrame(60);
+        else
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(clockMs));
+    } else if (backend && window) {
         backend->Present();
         stats.Presented(frame);
         if (frame == 1 && host == RunHost::Desktop) OpenAudio();
@@ -446,23 +611,28 @@ int GameRun::Play() {
 }
 
 void GameRun::Send(const std::string& object, const std::string& method) {
-    engine::World& world = impl_->world;
-    world.System<engine::TouchManager>().QueueAction([&world, object, method] {
-        if (!world.Send(object, method))
-            engine::Log::Warning(fmt::format("no active object '{}' exposes '{}'", engine::QuoteText(object),
-                                             engine::QuoteText(method)));
+    Impl& m = *impl_;
+    if (m.hooks.watch) return; // a watched run takes only its own calls
+    m.world.System<engine::TouchManager>().QueueAction([&m, object, method] {
+        m.recorder.Send(object, method);
+        SendByName(m.world, object, method);
     });
 }
 
 void GameRun::Apply(GameAction action) {
     Impl& m = *impl_;
     engine::WorldScope active(m.world);
+    if (m.hooks.watch) { // the viewer only leaves
+        if (action == GameAction::Pause && m.host == RunHost::Desktop) m.quitAsked = true;
+        return;
+    }
     switch (action) {
     case GameAction::ToggleMute:
-        engine::Sound::ToggleMute();
-        engine::Log::Info(engine::Sound::Muted() ? "Sound: muted" : "Sound: on");
+        m.recorder.Note(RunInput::Kind::Mute);
+        ToggleMute();
         break;
     case GameAction::ToggleDeveloperOverlay:
+        m.recorder.Note(RunInput::Kind::Overlay);
         content::ToggleDebugOverlay();
         break;
     case GameAction::SecondFingerDown:
@@ -472,7 +642,9 @@ void GameRun::Apply(GameAction action) {
     case GameAction::Pause:
         // Decided in the input step, where the pause panel's owner is known to be active or not.
         m.world.System<engine::TouchManager>().QueueAction([&m] {
-            if (!m.world.Send("*", "OnPauseKey") && m.host == RunHost::Desktop) m.quitAsked = true;
+            m.recorder.Send(kPauseKeyObject, kPauseKeyMethod);
+            if (!SendByName(m.world, kPauseKeyObject, kPauseKeyMethod) && m.host == RunHost::Desktop)
+                m.quitAsked = true;
         });
         break;
     case GameAction::None:
@@ -483,6 +655,64 @@ void GameRun::Apply(GameAction action) {
 void GameRun::PumpEvents() {
     engine::WorldScope active(impl_->world);
     if (impl_->backend && impl_->window) impl_->backend->PumpEvents(impl_->world);
+}
+
+std::string GameRun::RunLinkText(std::string& why) const {
+    const Impl& m = *impl_;
+    if (m.hooks.watch) {
+        why = "a watched run is not recorded again";
+        return {};
+    }
+    if (!m.recorder.unshareable().empty()) {
+        why = m.recorder.unshareable();
+        return {};
+    }
+    if (!m.recorder.recording() || !m.recorder.stageSeen()) {
+        why = "no stage has been played yet";
+        return {};
+    }
+    return EncodeRunLink(m.recorder.Snapshot());
+}
+
+bool GameRun::watching() const {
+    return impl_->hooks.watch != nullptr;
+}
+
+double GameRun::WatchedMs() const {
+    return double(impl_->clockMs);
+}
+
+double GameRun::NextWatchStepMs() const {
+    const Impl& m = *impl_;
+    if (!m.hooks.watch || m.frame >= m.frames) return 0;
+    if (m.hooks.watch->frameClock) return 1000.0 / 60;
+    return m.hooks.watch->stepsMs[std::size_t(m.frame)];
+}
+
+int GameRun::WatchFramesLeft() const {
+    const Impl& m = *impl_;
+    return m.hooks.watch && !m.over ? std::max(m.frames - m.frame, 0) : 0;
+}
+
+void GameRun::SetDrawing(bool on) {
+    Impl& m = *impl_;
+    if (!m.backend || !m.window) return;
+    if (on)
+        m.world.onRender = [&m](engine::World& w) { m.backend->Render(w); };
+    else
+        m.world.onRender = nullptr;
+}
+
+bool GameRun::HoldLastFrame() {
+    Impl& m = *impl_;
+    if (!m.backend || !m.window || m.quitAsked) return false;
+    engine::WorldScope active(m.world);
+    if (!m.backend->PumpEvents(m.world)) return false;
+    m.world.System<engine::TouchManager>().DropQueued();
+    m.world.screenWidth = m.watchWidth, m.world.screenHeight = m.watchHeight;
+    m.backend->Present();
+    m.backend->PaceFrame(30);
+    return !m.quitAsked;
 }
 
 engine::World& GameRun::world() {

@@ -5,6 +5,7 @@
 #include "app/InputMap.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/RunRecord.h"
 #include "content/Content.h"
 
 #include <functional>
@@ -40,6 +41,9 @@ struct RunHooks {
     std::vector<content::SceneEntry> scenes;
     // False: the caller holds the stop signals for several runs at once (a seed sweep).
     bool ownStopSignals = true;
+    // A recorded run to play back (--watch, the page's #run=): its seed, screen, scene,
+    // clock and inputs replace the run's own, and live input is not taken.
+    std::shared_ptr<const RunRecord> watch;
 };
 
 class GameRun {
@@ -67,6 +71,21 @@ class GameRun {
     void Apply(GameAction action);
     // Takes the window's or page's events now.
     void PumpEvents();
+
+    // The link text (after "#run=") of this run so far, once a stage has been played;
+    // empty with `why` set otherwise (before a stage, while watching, too long a run).
+    std::string RunLinkText(std::string& why) const;
+    bool watching() const;
+    // A watched run: the milliseconds of its clock played so far, and of its next frame
+    // (0 once it is over or on the frame clock, 1/60 s a frame).
+    double WatchedMs() const;
+    double NextWatchStepMs() const;
+    int WatchFramesLeft() const;
+    // Whether frames are drawn (the page skips through a watched run undrawn).
+    void SetDrawing(bool on);
+    // After a watched run ends in a window: shows its last frame until the window is
+    // closed. False once it is.
+    bool HoldLastFrame();
 
     engine::World& world();
     // Why the run stopped early, as one line without "ballast: ", or empty.

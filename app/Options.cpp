@@ -140,6 +140,15 @@ std::string FolderRefusal(const std::string& option, const std::string& dir) {
     return {};
 }
 
+// A watched run brings its own seed, scene, screen and inputs.
+std::string WatchRefusal(const CLI::App& cli, const Options& o) {
+    if (o.watchLink.empty()) return {};
+    for (const char* own : {"--replay", "--seed", "--seeds", "--scene", "--screen"})
+        if (cli.count(own) > 0)
+            return std::string(own) + ": a watched run brings its own; leave it out with --watch";
+    return {};
+}
+
 std::string SweepRefusal(const Options& o) {
     if (!o.seeds) return o.jobs ? "--jobs: only with --seeds" : "";
     if (!o.headless) return "--seeds: only headless runs play a range of seeds (add --headless)";
@@ -247,6 +256,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--replay", o.replayPath, "replay file of input events")
         ->type_name("FILE")
         ->check(AValue(false, Existing(CLI::ExistingFile)));
+    cli.add_option("--watch", o.watchLink,
+                   "play a shared run: its link, the whole address or the part after #run= (with "
+                   "--headless: --dump-state writes the state at its end, or at --frames N)")
+        ->type_name("LINK")
+        ->check(AValue(false));
     cli.add_option("--dump-state", o.dumpPath, "write the final state as JSON to FILE, or - for stdout")
         ->type_name("FILE|-")
         ->check(AValue(true));
@@ -320,6 +334,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         r.image = job;
         return r;
     }
+    if (const std::string why = WatchRefusal(cli, o); !why.empty())
+        return Refuse(r, "ballast: ", why + " (run 'ballast --help' for the options)");
     if (const std::string why = SweepRefusal(o); !why.empty())
         return Refuse(r, "ballast: ", why + " (run 'ballast --help' for the options)");
     // A sweep's outputs are folders, which may be one and the same: only the replay is kept apart.

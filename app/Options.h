@@ -19,7 +19,8 @@ struct Options {
     std::string scene = "Title";
     std::string contentDir; // empty: the built-in content folder
     std::string replayPath;
-    std::string dumpPath; // "-" for stdout
+    std::string watchLink; // --watch: a run's link (the whole address or the part after "#run=")
+    std::string dumpPath;  // "-" for stdout
     std::string screenshotPath;
     int screenWidth = 0, screenHeight = 0; // 0: the reference size (headless) or fit the desktop
     bool debug = false; // show the developer's overlay (frame rate, log window, debug menu)

@@ -1,4 +1,5 @@
 #include "content/BlockTemplates.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/World.h"
 
 #include "content/art/Art.h"
@@ -128,8 +129,8 @@ void AddAnimations(engine::Animator& animator, engine::GameObjectRef look,
     damage.events.push_back({kDamageLoopSeconds, "DamegeLoop"});
     damage.sample = [look, frames, color](engine::GameObject&, float t) {
         const float phase = t / kDamageLoopSeconds * 2.0f * 3.14159265f;
-        if (look) look->transform().localPosition = {kShakeUnits * std::sin(2.0f * phase), 0, 0};
-        const float k = 0.5f - 0.5f * std::cos(phase); // 0 at the loop's ends, 1 in the middle
+        if (look) look->transform().localPosition = {kShakeUnits * engine::portable::Sin(2.0f * phase), 0, 0};
+        const float k = 0.5f - 0.5f * engine::portable::Cos(phase); // 0 at the loop's ends, 1 in the middle
         const engine::Color tinted{color.r + (kDamageTint.r - color.r) * k,
                                    color.g + (kDamageTint.g - color.g) * k,
                                    color.b + (kDamageTint.b - color.b) * k, color.a};

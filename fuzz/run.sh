@@ -9,7 +9,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz
 mkdir -p build-fuzz/seeds-xml_load
 ./build-fuzz/fuzz_xml_seeds build-fuzz/seeds-xml_load
-for target in content replay command_line xml_load png; do
+for target in content replay run_link command_line xml_load png; do
   seeds="fuzz/seeds/$target"
   if [ "$target" = xml_load ]; then seeds="build-fuzz/seeds-xml_load"; fi
   mkdir -p "build-fuzz/corpus-$target"

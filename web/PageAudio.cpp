@@ -91,8 +91,8 @@ SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {
     char why[256] = "";
     const int rate = ballast_audio_open(kChannels, kBufferFrames, why, int(sizeof why));
     if (rate <= 0) {
-        Log::Warning(
-            fmt::format("Sound: no audio device ({}); the game plays silent", why[0] ? why : "unknown"));
+        Log::Host(LogLevel::Warning, fmt::format("Sound: no audio device ({}); the game plays silent",
+                                                 why[0] ? why : "unknown"));
         return;
     }
     for (int i = 0; i < Sound::kEffectCount; ++i) {

@@ -2,6 +2,7 @@
 
 #include "content/art/Art.h"
 #include "content/ui/UiParts.h"
+#include "engine/core/PortableMath.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UI.h"
@@ -71,7 +72,8 @@ engine::AnimationClip DriftClip() {
     clip.events.push_back({kDriftSeconds, "CallBackAnimEndCount"});
     clip.sample = [](GameObject& o, float t) {
         const float a = 2 * std::numbers::pi_v<float> * t / kDriftSeconds;
-        o.transform().localPosition = kCentre + glm::vec3{1.4f * std::sin(a), 0.8f * std::sin(2 * a), 0};
+        o.transform().localPosition =
+            kCentre + glm::vec3{1.4f * engine::portable::Sin(a), 0.8f * engine::portable::Sin(2 * a), 0};
     };
     return clip;
 }

@@ -1,6 +1,7 @@
 // The result scene: the stage just played, its reward, bonus and total, one of
 // three ranks, and a tap anywhere to play on.
 #include "content/Content.h"
+#include "content/ShareButton.h"
 #include "content/art/Art.h"
 #include "content/art/ResultBackdrop.h"
 #include "content/ui/UiParts.h"
@@ -78,6 +79,7 @@ void BuildResultScene(World& w) {
     ui::Pulse(prompt.gameObject());
 
     ui::TapArea(w, canvas, controller.ref(), "OnClickScreen");
+    AddShareButton(w, canvas, {0, -488}); // over the tap area, which it keeps its own taps from
 }
 
 } // namespace content

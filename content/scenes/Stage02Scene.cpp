@@ -6,6 +6,7 @@
 // camera shows y -2.0..19.2, so the clock sits under the board and the stage
 // name and score over the spawn area.
 #include "content/Content.h"
+#include "content/ShareButton.h"
 #include "content/StageData.h"
 #include "content/StageLayout.h"
 #include "content/art/Art.h"
@@ -241,6 +242,7 @@ void BuildStage02Scene(World& w) {
     timeUpButton.transform().localPosition = {0, -50, 0};
     Button(w, timeUpButton.ref(), "RetryButton", {-150, 0}, "RETRY", target, "OnClickRetry");
     Button(w, timeUpButton.ref(), "NextStageButton", {150, 0}, "NEXT", target, "OnClickNextStage");
+    AddShareButton(w, timeUpButton.ref(), {0, -125});
     timeUpButton.SetActive(false);
 
     // Flying labels travel over everything but the start panel. Their arcs

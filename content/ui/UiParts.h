@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the UI of the title, result and manager scenes: a rect,
 // a text, an image and a screen-wide tap area, each one object under a parent.
+#include "engine/core/PortableMath.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -113,7 +114,8 @@ inline void Pulse(engine::GameObject& textObject, float seconds = 1.6f) {
     clip.sample = [seconds](engine::GameObject& o, float t) {
         if (auto* text = o.GetComponent<engine::UIText>())
             text->color.a =
-                0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * t / seconds));
+                0.35f +
+                0.65f * (0.5f + 0.5f * engine::portable::Cos(2 * std::numbers::pi_v<float> * t / seconds));
     };
     anim.clips.push_back(std::move(clip));
     anim.defaultState = "pulse";

@@ -110,8 +110,8 @@ struct SdlAudio::Impl {
     }
 
     bool Fail(const char* why) {
-        Log::Warning(
-            fmt::format("Sound: no audio device ({}); the game plays silent", why ? why : "unknown"));
+        Log::Host(LogLevel::Warning,
+                  fmt::format("Sound: no audio device ({}); the game plays silent", why ? why : "unknown"));
         // The subsystem stays up until the end: closing it waits for SDL's
         // device-watching thread, some 100 ms that the first frame should not.
         return false;

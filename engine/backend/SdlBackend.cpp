@@ -223,9 +223,9 @@ bool SdlBackend::Impl::OpenRenderer() {
     SDL_GetRendererInfo(renderer.get(), &info);
     software = info.name && std::string_view(info.name) == "software";
     if (kind == RendererKind::Software)
-        Log::Info(fmt::format("Renderer: {} ({})", info.name ? info.name : "?", reason));
+        Log::Host(LogLevel::Info, fmt::format("Renderer: {} ({})", info.name ? info.name : "?", reason));
     else
-        Log::Info(fmt::format("Renderer: {}", info.name ? info.name : "?"));
+        Log::Host(LogLevel::Info, fmt::format("Renderer: {}", info.name ? info.name : "?"));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/PortableMath.h"
+
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -38,38 +40,10 @@ struct Affine {
     }
 };
 
-// Quarter turns are exact so that cells never drift when blocks turn.
+// Quarter turns are exact so that cells never drift when blocks turn; the rest are the
+// same bits on every machine.
 void SinCos(float degrees, float& s, float& c) {
-    if (degrees == 0) {
-        s = 0;
-        c = 1;
-        return;
-    } // most nodes are not turned: skip the fmod
-    const float r = std::fmod(degrees, 360.0f);
-    const float q = r < 0 ? r + 360.0f : r;
-    if (q == 0) {
-        s = 0;
-        c = 1;
-        return;
-    }
-    if (q == 90) {
-        s = 1;
-        c = 0;
-        return;
-    }
-    if (q == 180) {
-        s = 0;
-        c = -1;
-        return;
-    }
-    if (q == 270) {
-        s = -1;
-        c = 0;
-        return;
-    }
-    const float rad = degrees * 3.14159265358979323846f / 180.0f;
-    s = std::sin(rad);
-    c = std::cos(rad);
+    portable::SinCosDegrees(degrees, s, c);
 }
 
 Affine LocalAffine(const Transform& t) {

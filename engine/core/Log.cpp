@@ -68,6 +68,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
+void Log::Host(LogLevel level, std::string_view text) {
+    const LogStore* s = S();
+    if (s && !(s->echoFrom && level >= *s->echoFrom)) return;
+    const std::string line = Clean(text);
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(line.size()), line.data());
+}
+
 const std::deque<LogLine>& Log::Lines() {
     LogStore* s = S();
     return s ? s->lines : kNoLines;

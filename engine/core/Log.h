@@ -38,6 +38,10 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // A line about the machine rather than the game (its renderer, its audio device):
+    // echoed as the others are, but not kept, since a run played back on another
+    // machine must end in the same log.
+    static void Host(LogLevel level, std::string_view text);
 
     // The most recent lines since start-up (or since Clear), oldest first;
     // tests and state dumps read it.

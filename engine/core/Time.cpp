@@ -2,28 +2,17 @@
 
 #include "engine/core/World.h"
 
-#include <chrono>
-#include <ctime>
+#include <cmath>
 
 namespace engine {
 namespace {
 TimeState& T() {
     return World::current().time();
 }
-// 2026-01-01 00:00:00, the fixed start of a headless run.
+// 2026-01-01 00:00:00, the fixed start of every run's wall clock: a recorded run
+// carries no date, and the game only ever measures spans of it.
 constexpr std::int64_t kHeadlessEpoch = 639'028'224'000'000'000;
 
-DateTime SystemNow() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto micros = duration_cast<microseconds>(now.time_since_epoch()).count();
-    const auto sinceUnix = micros + std::int64_t(local.tm_gmtoff) * 1'000'000;
-    // 0001-01-01 to 1970-01-01 is 621355968000000000 ticks.
-    return DateTime{621'355'968'000'000'000 + sinceUnix * 10};
-}
 } // namespace
 
 float Time::deltaTime() {
@@ -59,7 +48,9 @@ DateTime Time::Now() {
     if (g.frameClock)
         return DateTime{kHeadlessEpoch + g.wallOffset +
                         std::int64_t(g.frame) * TimeSpan::TicksPerSecond / 60};
-    return SystemNow();
+    // On the real clock the wall clock moves with the frames' real time, which a run's
+    // record holds: its playback reads the same spans.
+    return DateTime{kHeadlessEpoch + g.wallOffset + g.realTicks};
 }
 
 void Time::BeginFrame(TimeState& t, double unscaledDelta, double realNow) {
@@ -68,6 +59,7 @@ void Time::BeginFrame(TimeState& t, double unscaledDelta, double realNow) {
     t.delta = float(unscaledDelta * t.scale);
     t.time += t.delta;
     t.real = float(realNow);
+    t.realTicks = std::llround(realNow * double(TimeSpan::TicksPerSecond));
 }
 
 void Time::AdvanceWallClock(TimeSpan by) {

@@ -1,7 +1,8 @@
 #pragma once
 // Frame time, time scale, real time and the wall clock. The main loop advances
 // them once per frame; headless runs step exactly 1/60 s and derive the wall
-// clock from the frame count so that a run repeats exactly.
+// clock from the frame count so that a run repeats exactly; runs on the real
+// clock derive it from the frames' real time, so that their records repeat too.
 #include "engine/core/TimeSpan.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct TimeState {
     int frame = 0, target = -1;
     bool frameClock = true;
     std::int64_t wallOffset = 0;
+    std::int64_t realTicks = 0; // the frame's real time, in wall clock ticks
 };
 
 class Time {

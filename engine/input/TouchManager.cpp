@@ -43,6 +43,13 @@ bool TouchManager::Position(int id, glm::vec2& out) const {
 }
 
 void TouchManager::Dispatch(PointerPhase phase, const std::vector<Pointer>& pointers) {
+    if (!onDispatch) return Raise(phase, pointers);
+    std::vector<Pointer> seen = pointers;
+    onDispatch(phase, seen);
+    Raise(phase, seen);
+}
+
+void TouchManager::Raise(PointerPhase phase, const std::vector<Pointer>& pointers) {
     for (const Pointer& p : pointers) {
         auto it =
             std::find_if(active_.begin(), active_.end(), [&](const Pointer& a) { return a.id == p.id; });

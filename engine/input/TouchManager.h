@@ -39,6 +39,11 @@ class TouchManager final : public FrameSystem {
     void Deliver(); // step 2
     // Raises one pointer event now (from a queued action).
     void Dispatch(PointerPhase phase, const std::vector<Pointer>& pointers);
+    // Forgets the events queued for the next input step (a watched run takes no live input).
+    void DropQueued() { queue_.clear(); }
+    // Sees every pointer event as it is raised and may move its pointers: the app records
+    // what the player did, on whole pixels.
+    std::function<void(PointerPhase, std::vector<Pointer>&)> onDispatch;
     // Last position of a pointer that is down, if it is.
     bool Position(int id, glm::vec2& out) const;
     // Pointers currently down, by id (after the events delivered so far).
@@ -49,6 +54,7 @@ class TouchManager final : public FrameSystem {
     Event<PointerPhase, const Pointer&> uiPointer;
 
   private:
+    void Raise(PointerPhase phase, const std::vector<Pointer>& pointers);
     struct Queued {
         PointerPhase phase;
         std::vector<Pointer> pointers;

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics3D.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/World.h"
 #include "engine/physics/Triggers.h"
 #include "engine/render/Camera.h"
@@ -62,8 +63,8 @@ void TellEnter(World& world, SlotId selfId, SlotId otherId) {
 Ray Physics3D::ScreenPointToRay(const Camera& camera, glm::vec2 screen) {
     // The camera looks along +z; its turn about that axis turns the screen around the eye.
     const glm::vec3 eye = camera.transform().position();
-    const float turn = glm::radians(camera.transform().angle());
-    const float c = std::cos(turn), s = std::sin(turn);
+    float s = 0, c = 1;
+    portable::SinCosDegrees(camera.transform().angle(), s, c);
     const auto turned = [&](glm::vec3 p) {
         const glm::vec3 d = p - eye;
         return eye + glm::vec3{c * d.x - s * d.y, s * d.x + c * d.y, d.z};

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/PortableMath.h"
 #include "engine/core/World.h"
 #include "engine/picture/Texture.h"
 
@@ -59,7 +60,7 @@ float Camera::aspect() const {
 
 // Half the view's height and width at one unit of depth (perspective) or in all (orthographic).
 static void HalfExtents(const Camera& c, float& halfW, float& halfH) {
-    halfH = c.orthographic ? c.orthographicSize : std::tan(glm::radians(c.fieldOfView) * 0.5f);
+    halfH = c.orthographic ? c.orthographicSize : portable::Tan(glm::radians(c.fieldOfView) * 0.5f);
     halfW = halfH * c.aspect();
 }
 

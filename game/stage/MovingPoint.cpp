@@ -1,6 +1,7 @@
 #include "game/stage/MovingPoint.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/World.h"
 #include "engine/render/UI.h"
 #include "game/flow/GameManager.h"
@@ -18,7 +19,7 @@ glm::vec3 SlerpVector(glm::vec3 a, glm::vec3 b, float t) {
     if (la < 1e-6f || lb < 1e-6f) return a + (b - a) * t;
     const glm::vec3 da = a / la, db = b / lb;
     const float cosAngle = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
-    const float angle = std::acos(cosAngle);
+    const float angle = engine::portable::Acos(cosAngle);
     const float length = la + (lb - la) * t;
     if (angle < 1e-5f) return glm::normalize(da + (db - da) * t) * length;
     // Opposite directions span no plane; turn through any axis normal to a.
@@ -29,7 +30,7 @@ glm::vec3 SlerpVector(glm::vec3 a, glm::vec3 b, float t) {
     }
     ortho = glm::normalize(ortho);
     const float turned = angle * t;
-    return (da * std::cos(turned) + ortho * std::sin(turned)) * length;
+    return (da * engine::portable::Cos(turned) + ortho * engine::portable::Sin(turned)) * length;
 }
 
 void MovingPoint::Start() {

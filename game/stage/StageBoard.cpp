@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PortableMath.h"
 #include "game/stage/blockbase.h"
 
 #include <algorithm>
@@ -41,9 +42,7 @@ std::int32_t* CellOf(std::vector<StageControl::hitrecord>& rows, std::int32_t y,
 class Candidates {
   public:
     Candidates(glm::vec3 hitVector, float rotate) : move_(hitVector) {
-        const float rad = rotate * 3.14159265358979f / 180.0f;
-        cs_ = std::cos(rad);
-        sn_ = std::sin(rad);
+        engine::portable::SinCosDegrees(rotate, sn_, cs_); // quarter turns exact, as a node turns
     }
 
     glm::vec3 Of(const engine::GameObject& cell) {

@@ -3,6 +3,7 @@
 #include "game/stage/StageControl.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/render/UI.h"
 #include "engine/sound/Sound.h"
 #include "game/flow/GameManager.h"
@@ -55,7 +56,7 @@ void StageControl::ShowClock(engine::TimeSpan left) {
     const bool warn = m_TimeUpFlag || left.TotalSeconds() <= double(m_WarningSeconds);
     clock->color = warn ? m_WarningColor : m_ClockColor;
     const float beat =
-        warn && !m_TimeUpFlag ? std::abs(std::sin(std::numbers::pi_v<float> * m_frameCount)) : 0;
+        warn && !m_TimeUpFlag ? std::abs(engine::portable::Sin(std::numbers::pi_v<float> * m_frameCount)) : 0;
     clock->transform().localScale = {1 + 0.18f * beat, 1 + 0.18f * beat, 1};
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PortableMath.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ bool BGControl::TakeOffset() {
 glm::vec3 BGControl::Place(glm::vec3 offset, glm::vec3 target, float degrees, float z) {
     const float dx = offset.x, dy = offset.y;
     const float a = degrees * 0.017453292f;
-    const float c = std::cos(a), s = std::sin(a);
+    const float c = engine::portable::Cos(a), s = engine::portable::Sin(a);
     return {target.x + dx * c - dy * s, target.y + dx * s + dy * c, z};
 }
 

@@ -94,17 +94,22 @@ TEST(SdlAudio, OpensTheMixerOnADeviceAndPlaysEveryEffect) {
     EXPECT_FALSE(engine::Log::Contains("Sound:"));
 }
 
-TEST(SdlAudio, WithoutADeviceOneLineIsLoggedAndTheGameIsSilent) {
+// The machine's lack of a device is the machine's: said where the log is echoed, kept out
+// of the run's log, which a run watched elsewhere must reproduce.
+TEST(SdlAudio, WithoutADeviceOneLineIsSaidAndTheGameIsSilent) {
     AudioDriver driver("no-such-audio-driver");
-    engine::World world;
+    engine::WorldDef def;
+    def.echoFrom = engine::LogLevel::Warning;
+    engine::World world(def);
     engine::WorldScope active(world);
+    ::testing::internal::CaptureStderr();
     engine::SdlAudio audio;
     EXPECT_FALSE(audio.ok());
     audio.Play(Effect::Line); // silent, harmless
-    ASSERT_EQ(engine::Log::Lines().size(), 1u);
-    EXPECT_EQ(engine::Log::Lines()[0].text.rfind("Sound: no audio device (", 0), 0u)
-        << engine::Log::Lines()[0].text;
-    EXPECT_EQ(engine::Log::Lines()[0].level, engine::LogLevel::Warning);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("[warning] Sound: no audio device (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
 // On a machine without a sound card the sound library has lines of its own to

@@ -1,6 +1,7 @@
 // Cameras and sprite renderers drawn by the headless backend, checked by pixels.
 #include "tests/render/RenderFixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -252,16 +253,22 @@ TEST_F(SpriteRenderTest, TexelRowZeroIsTheBottomOfThePicture) {
     EXPECT_TRUE(Near(AtWorld(0, 0.3f), kBlue));
 }
 
+// What is drawn is the machine's business: the warning is said, but kept out of the
+// game's log, which a run watched undrawn must reproduce.
 TEST_F(SpriteRenderTest, BrokenTextureIsSkippedWithOneWarning) {
     AddCamera();
     auto& s = AddSprite("broken", {0, 0}, kRed);
     s.sprite->texture->texels.resize(3); // fewer texels than 4 x 4
+    engine::Log::SetEchoFrom(engine::LogLevel::Warning);
+    ::testing::internal::CaptureStderr();
     Draw();
     Draw();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    engine::Log::SetEchoFrom(std::nullopt);
     EXPECT_TRUE(Near(AtWorld(0, 0), kBackground));
-    EXPECT_EQ(engine::testing::TestWorld::LogCount(
-                  "texture 'white' (4x4) is not drawn: its texel count does not match its size"),
-              1);
+    EXPECT_EQ(said,
+              "[warning] texture 'white' (4x4) is not drawn: its texel count does not match its size\n");
+    EXPECT_FALSE(engine::Log::Contains("is not drawn"));
 }
 
 TEST_F(SpriteRenderTest, CameraRendersIntoATargetShownBySprites) {

@@ -438,19 +438,27 @@ test('sound: the effects reach Web Audio, M mutes them, a browser without an aud
   for (const c of cases) {
     await t.test(`without ${c.what}`, async () => {
       const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: c.script });
+      // The machine's lack of a device is said on the console, and kept out of the game's log
+      // (a run watched on a machine with sound must end in the same log).
+      const said = [];
+      const unsubscribe = cdp.Runtime.consoleAPICalled((m) => {
+        const text = m.args.map((a) => a.value ?? '').join(' ');
+        if (text.includes('Sound:')) said.push(text);
+      });
       try {
         await openStage();
         const picks = effects(await state(), 'pick');
         await pickAndDrop();
         const s = await state();
-        const lines = logLines(s, 'Sound:');
-        assert.equal(lines.length, 1, `one line: ${lines}`);
-        assert.match(lines[0], /^Sound: no audio device \(.+\); the game plays silent$/);
-        assert.match(lines[0], c.says);
+        assert.equal(said.length, 1, `one line: ${said}`);
+        assert.match(said[0], /^\[warning\] Sound: no audio device \(.+\); the game plays silent$/);
+        assert.match(said[0], c.says);
+        assert.deepEqual(logLines(s, 'Sound:'), [], 'not in the game\'s log');
         assert.equal(effects(s, 'pick'), picks + 1, 'the game plays on');
         await pressKey('m', 'KeyM', 77);
-        assert.deepEqual(logLines(await state(), 'Sound:').slice(1), ['Sound: muted']);
+        assert.deepEqual(logLines(await state(), 'Sound:'), ['Sound: muted']);
       } finally {
+        unsubscribe();
         await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
       }
     });

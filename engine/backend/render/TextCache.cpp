@@ -77,8 +77,8 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
             label.height = surface->h;
         }
         if (!label.texture)
-            Log::Warning(
-                fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize, TTF_GetError()));
+            Log::Host(LogLevel::Warning, fmt::format("text '{}' at {} px cannot be drawn: {}", text,
+                                                     s.pixelSize, TTF_GetError()));
         else
             SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
         it = labels_.emplace(std::move(key), std::move(label)).first;

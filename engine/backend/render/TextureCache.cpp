@@ -45,7 +45,8 @@ TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<Texture>& text
 
 void TextureCache::WarnOnce(const Texture& t, const char* why) {
     if (warned_.insert(&t).second)
-        Log::Warning(fmt::format("texture '{}' ({}x{}) is not drawn: {}", t.name, t.width, t.height, why));
+        Log::Host(LogLevel::Warning,
+                  fmt::format("texture '{}' ({}x{}) is not drawn: {}", t.name, t.width, t.height, why));
 }
 
 bool TextureCache::Upload(Entry& e, const Texture& t) {
