@@ -51,7 +51,9 @@ target_link_options(ballast PRIVATE
   "SHELL:--shell-file ${shell}"
   "SHELL:--pre-js ${page_fonts_js}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  # SDL's renderer draws through GLES 2, which is WebGL 1, and asks for no extension: the
+  # page holds no WebGL 2 code and enables none at start (each costs a call into the browser).
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXPORTED_FUNCTIONS=_main,_ballast_state_json,_ballast_frame_stats_json,_ballast_world_to_page,_ballast_send
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sENVIRONMENT=web
