@@ -66,3 +66,8 @@ set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${page_fonts_j
 add_executable(web_libs_check ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/libs_check.cpp)
 target_link_libraries(web_libs_check PRIVATE ballast_imaging ballast_lib PkgConfig::UTF8PROC)
 target_link_options(web_libs_check PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+
+# What runs once, at the start (the scene builders, the content's parsing, the run's set-up and
+# the state dump the page's tests read), is built for size; the frame's code keeps -O3.
+target_compile_options(ballast_content PRIVATE -Oz)
+target_compile_options(ballast_app PRIVATE -Oz)
