@@ -120,10 +120,10 @@ ensure_system
 mkdir -p "$deps"
 # SDL's video, render, events and timers only: the page plays its sounds through Web Audio
 # itself and reads no game controllers. It draws through WebGL alone, so SDL's software
-# renderer, YUV textures, RLE surfaces and the blitters of palettes, 16-bit pixels and format
-# conversions are left out; the alpha blitter stays for the text's outline.
+# renderer, YUV textures, RLE surfaces and the surface blitters are left out (the browser draws
+# the text; a blit the page might still ask for takes SDL's one general blitter).
 sdl_lean="-DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0"
-sdl_lean+=" -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_BLIT_AUTO=0"
+sdl_lean+=" -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_BLIT_AUTO=0"
 lib_flags="$lib_flags $sdl_lean" build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
