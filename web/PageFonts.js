@@ -15,6 +15,7 @@ Module['preRun'].push(function () {
   // The data package unpacks in its own step before the run; its files are there once that
   // step is over.
   Promise.resolve().then(function () {
+    if (typeof FontFace !== 'function' || !document.fonts) throw new Error('this browser cannot load fonts');
     return Promise.all(faces.map(function (f) {
       var bytes;
       try {

@@ -77,16 +77,14 @@ EM_JS(int, ballast_text_draw, (const char* text, int px, int bold, int outline, 
 // with no dark fringe.
 EM_JS(void, ballast_text_copy, (unsigned char* pixels, int pitch, int clear), {
     var image = Module["ballastFonts"].image;
-    var row = image.width * 4;
+    var width = image.width;
+    var from = new Uint32Array(image.data.buffer, image.data.byteOffset, width * image.height);
+    var empty = clear & 0xFFFFFF; // RGBA bytes read as one little-endian word
     for (var y = 0; y < image.height; y++) {
-        var to = pixels + y * pitch;
-        HEAPU8.set(image.data.subarray(y * row, (y + 1) * row), to);
-        for (var x = 0; x < row; x += 4)
-            if (HEAPU8[to + x + 3] === 0) {
-                HEAPU8[to + x] = clear & 255;
-                HEAPU8[to + x + 1] = (clear >> 8) & 255;
-                HEAPU8[to + x + 2] = (clear >> 16) & 255;
-            }
+        var to = new Uint32Array(HEAPU8.buffer, pixels + y * pitch, width);
+        to.set(from.subarray(y * width, (y + 1) * width));
+        for (var x = 0; x < width; x++)
+            if (to[x] < 0x1000000) to[x] = empty;
     }
     Module["ballastFonts"].image = null;
 });
