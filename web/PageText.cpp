@@ -34,13 +34,27 @@ EM_JS(int, ballast_text_draw, (const char* text, int px, int bold, int outline, 
     var ctx = fonts.ctx;
     var font = (bold ? "bold " : "") + px + "px " + JSON.stringify(fonts.family);
     ctx.font = font;
+    // Each letter at a whole pixel, the next one its rounded advance and the pair's kerning
+    // further on, as SDL_ttf places them; the label spans the letters' ink and advances.
     var lines = UTF8ToString(text).split("\n").map(function(line) {
-        var t = ctx.measureText(line);
-        var minx = Math.min(0, Math.floor(-t.actualBoundingBoxLeft));
-        var maxx = Math.max(Math.ceil(t.width), Math.ceil(t.actualBoundingBoxRight));
-        var miny = Math.min(0, Math.floor(ascent - t.actualBoundingBoxAscent));
-        var maxy = Math.max(height, Math.ceil(ascent + t.actualBoundingBoxDescent));
-        return { text: line, minx: minx, miny: miny, w: maxx - minx, h: maxy - miny };
+        var glyphs = [];
+        var x = 0, advance = 0, previous = null, previousWidth = 0;
+        var minx = 0, maxx = 0, miny = 0, maxy = height;
+        Array.from(line).forEach(function(ch) {
+            var t = ctx.measureText(ch);
+            var kerning = previous === null ? 0 : ctx.measureText(previous + ch).width - previousWidth - t.width;
+            x = Math.round(x + advance + kerning);
+            advance = Math.round(t.width);
+            previous = ch;
+            previousWidth = t.width;
+            glyphs.push({ ch: ch, x: x });
+            minx = Math.min(minx, x + Math.floor(-t.actualBoundingBoxLeft));
+            maxx = Math.max(maxx, x + Math.ceil(t.actualBoundingBoxRight));
+            miny = Math.min(miny, Math.floor(ascent - t.actualBoundingBoxAscent));
+            maxy = Math.max(maxy, Math.ceil(ascent + t.actualBoundingBoxDescent));
+        });
+        maxx = Math.max(maxx, x + advance);
+        return { glyphs: glyphs, minx: minx, miny: miny, w: maxx - minx, h: maxy - miny };
     });
     var w = 0, h = 0;
     lines.forEach(function(l) { w = Math.max(w, l.w); h = Math.max(h, l.h); });
@@ -62,10 +76,16 @@ EM_JS(int, ballast_text_draw, (const char* text, int px, int bold, int outline, 
         ctx.lineJoin = "round";
         ctx.lineWidth = 2 * o;
         ctx.strokeStyle = colour(rim);
-        lines.forEach(function(l, i) { var p = at(l, i); ctx.strokeText(l.text, p[0], p[1]); });
+        lines.forEach(function(l, i) {
+            var p = at(l, i);
+            l.glyphs.forEach(function(g) { ctx.strokeText(g.ch, p[0] + g.x, p[1]); });
+        });
     }
     ctx.fillStyle = colour(fg);
-    lines.forEach(function(l, i) { var p = at(l, i); ctx.fillText(l.text, p[0], p[1]); });
+    lines.forEach(function(l, i) {
+        var p = at(l, i);
+        l.glyphs.forEach(function(g) { ctx.fillText(g.ch, p[0] + g.x, p[1]); });
+    });
     fonts.image = ctx.getImageData(0, 0, canvas.width, canvas.height);
     HEAP32[size >> 2] = canvas.width;
     HEAP32[(size >> 2) + 1] = canvas.height;
