@@ -34,6 +34,25 @@ EM_JS(int, ballast_text_draw, (const char* text, int px, int bold, int outline, 
     var ctx = fonts.ctx;
     var font = (bold ? "bold " : "") + px + "px " + JSON.stringify(fonts.family);
     ctx.font = font;
+    // A letter's or a pair's measures, kept for the font: labels share their letters, and
+    // measuring is the slow part of a label. Sizes that keep changing start the store afresh.
+    if (!fonts.measured || fonts.measuredCount > 20000) {
+        fonts.measured = new Map();
+        fonts.measuredCount = 0;
+    }
+    var known = fonts.measured.get(font);
+    if (!known) fonts.measured.set(font, known = new Map());
+    var measure = function(s) {
+        var t = known.get(s);
+        if (!t) {
+            ++fonts.measuredCount;
+            t = ctx.measureText(s);
+            t = { width: t.width, actualBoundingBoxLeft: t.actualBoundingBoxLeft, actualBoundingBoxRight: t.actualBoundingBoxRight,
+                  actualBoundingBoxAscent: t.actualBoundingBoxAscent, actualBoundingBoxDescent: t.actualBoundingBoxDescent };
+            known.set(s, t);
+        }
+        return t;
+    };
     // Each letter at a whole pixel, the next one its rounded advance and the pair's kerning
     // further on, as SDL_ttf places them; the label spans the letters' ink and advances.
     var lines = UTF8ToString(text).split("\n").map(function(line) {
@@ -41,8 +60,8 @@ EM_JS(int, ballast_text_draw, (const char* text, int px, int bold, int outline, 
         var x = 0, advance = 0, previous = null, previousWidth = 0;
         var minx = 0, maxx = 0, miny = 0, maxy = height;
         Array.from(line).forEach(function(ch) {
-            var t = ctx.measureText(ch);
-            var kerning = previous === null ? 0 : ctx.measureText(previous + ch).width - previousWidth - t.width;
+            var t = measure(ch);
+            var kerning = previous === null ? 0 : measure(previous + ch).width - previousWidth - t.width;
             x = Math.round(x + advance + kerning);
             advance = Math.round(t.width);
             previous = ch;
