@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Ballast for browsers into build-web/: ballast.html, ballast.js, ballast.wasm and
 # ballast.data (fonts and content). Has emscripten installed from Debian (through
-# ./scripts/install-deps.sh --web, which needs root) and builds SDL2, freetype, SDL2_ttf and
-# utf8proc from Debian's source packages once; the built libraries stay in build-web/deps/
+# ./scripts/install-deps.sh --web, which needs root) and builds SDL2 and utf8proc from
+# Debian's source packages once; the built libraries stay in build-web/deps/
 # and later runs reuse them.
 set -Eeuo pipefail
 # A step that fails says where, never stopping without a word.
@@ -105,34 +105,47 @@ link_headers() {
     fi
     ln -sfn "/usr/include/$h" "$prefix/include/$h"
   done
+  # SDL_ttf's header only, for the backend's types (the page links no SDL_ttf). A copy, not a
+  # link: its own includes are then found beside it, in the page's SDL.
+  if [ ! -e /usr/include/SDL2/SDL_ttf.h ]; then
+    echo "build-web: /usr/include/SDL2/SDL_ttf.h is missing: run ./scripts/install-deps.sh --web" >&2
+    exit 1
+  fi
+  cmp -s /usr/include/SDL2/SDL_ttf.h "$prefix/include/SDL2/SDL_ttf.h" ||
+    install -m 644 /usr/include/SDL2/SDL_ttf.h "$prefix/include/SDL2/SDL_ttf.h"
 }
 
 check_owner
 ensure_system
 mkdir -p "$deps"
 # SDL's video, render, events and timers only: the page plays its sounds through Web Audio
-# itself and reads no game controllers.
-build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+# itself and reads no game controllers. It draws through WebGL alone, so SDL's software
+# renderer, YUV textures, RLE surfaces and the surface blitters are left out (the browser draws
+# the text; a blit the page might still ask for takes SDL's one general blitter).
+sdl_lean="-DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0"
+sdl_lean+=" -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_BLIT_AUTO=0"
+lib_flags="$lib_flags $sdl_lean" build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
-# FreeType and SDL2_ttf are built without -flto: linked as bitcode the page draws no text.
-lib_flags="-Oz -DNDEBUG" build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-lib_flags="-Oz -DNDEBUG" build sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+# No FreeType or SDL2_ttf: the page draws its text with the browser (web/PageText.cpp).
 build utf8proc utf8proc -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 link_headers
 
-# The fonts cut down to the letters the game draws (Latin and common punctuation), hinting
-# and layout kept: a twentieth of their size. FFTM (a font editor's timestamps) is dropped
-# rather than warned about.
+# The fonts cut down to the letters the game draws (Latin and common punctuation) and to what
+# the browser's text drawing uses: the outlines and kerning, without the hinting programs
+# (the browser hints by itself, or not at all), ligatures (the desktop draws none) or the
+# maths table; a fortieth of their size. FFTM (a font editor's timestamps) is dropped rather
+# than warned about. The options are kept beside the fonts, so that a change makes them again.
 subset_fonts() {
   local dir="$out/fonts" font
+  local options=(--layout-features=kern --no-hinting --drop-tables+=FFTM,MATH
+    --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212')
   mkdir -p "$dir"
   for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
     local src="/usr/share/fonts/truetype/dejavu/$font"
-    [ "$dir/$font" -nt "$src" ] && continue
-    pyftsubset "$src" --output-file="$dir/$font.tmp" --layout-features='*' --drop-tables+=FFTM \
-      --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212'
+    [ "$dir/$font" -nt "$src" ] && [ "$(cat "$dir/$font.options" 2>/dev/null)" = "${options[*]}" ] && continue
+    pyftsubset "$src" --output-file="$dir/$font.tmp" "${options[@]}"
+    printf '%s\n' "${options[*]}" >"$dir/$font.options"
     mv "$dir/$font.tmp" "$dir/$font"
   done
 }

@@ -2,7 +2,7 @@
 # its libraries are static builds of Debian's sources in BALLAST_WEB_PREFIX (made by
 # scripts/build-web.sh); the header-only libraries are linked there from /usr/include.
 set(BALLAST_WEB_PREFIX "${CMAKE_CURRENT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "Where build-web.sh installs the web libraries")
-foreach(built libSDL2.a libSDL2_ttf.a libfreetype.a libutf8proc.a)
+foreach(built libSDL2.a libutf8proc.a)
   if(NOT EXISTS "${BALLAST_WEB_PREFIX}/lib/${built}")
     message(FATAL_ERROR "no ${built} in ${BALLAST_WEB_PREFIX}/lib: build with ./scripts/build-web.sh")
   endif()
@@ -36,14 +36,14 @@ ballast_web_interface(Threads::Threads) # no -pthread: the web build runs on one
 ballast_web_interface(fmt::fmt)
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 
-# SDL2 with SDL2_ttf, SDL2_image and SDL2_mixer: code that plays sounds links through this
-# target as it does through the desktop's pkg-config target.
+# SDL2 under the name the desktop's pkg-config target (SDL2 with SDL2_ttf, SDL2_image and
+# SDL2_mixer) has. The page draws its text with the browser (web/PageText.cpp), plays its
+# sounds through Web Audio itself (web/PageAudio.cpp) and reads and writes no PNG files
+# (web/PagePng.cpp): only SDL2 is linked; SDL_ttf's header is there for the backend's types.
 ballast_web_interface(PkgConfig::SDL2)
 target_include_directories(PkgConfig::SDL2 INTERFACE "${BALLAST_WEB_PREFIX}/include/SDL2")
 set(lib "${BALLAST_WEB_PREFIX}/lib")
-# The page plays its sounds through Web Audio itself (web/PageAudio.cpp) and reads and writes
-# no PNG files (web/PagePng.cpp): SDL2_mixer and SDL2_image are not linked.
-target_link_libraries(PkgConfig::SDL2 INTERFACE "${lib}/libSDL2_ttf.a" "${lib}/libfreetype.a" "${lib}/libSDL2.a")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${lib}/libSDL2.a")
 # SDL calls JavaScript helpers that emscripten links only on request (its SDL port asks for
 # them the same way).
 target_link_options(PkgConfig::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/sdl-js-functions.json")

@@ -50,8 +50,10 @@ self.addEventListener('activate', (event) => {
 // The page: from the network when it answers well and soon, so the next load takes a new
 // build; the kept page when the network fails, answers an error or keeps it waiting.
 async function page(request) {
-  const cached = await caches.open(CACHE).then((cache) => cache.match('ballast.html'));
+  // Asked of both at once: the kept page is looked up while the network answers.
   const network = fetch(request);
+  network.catch(() => {}); // a failure is met below, not reported as unhandled meanwhile
+  const cached = await caches.open(CACHE).then((cache) => cache.match('ballast.html'));
   if (!cached) return network;
   let timer;
   const late = new Promise((resolve) => { timer = setTimeout(() => resolve(null), PATIENCE_MS); });

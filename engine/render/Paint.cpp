@@ -38,9 +38,16 @@ template <class Sdf> void FillSdf(Texture& t, glm::vec2 lo, glm::vec2 hi, Gradie
     for (int y = y0; y <= y1; ++y) {
         const float py = y + 0.5f;
         const Color c = Mix(g.bottom, g.top, std::clamp((py - lo.y) / span, 0.0f, 1.0f));
+        // Fully covered by an opaque colour, blending gives the colour itself: set it straight
+        // (a screen-sized panel is millions of texels, drawn while the page starts).
+        const bool opaque = c.a == 1.0f;
+        const std::uint32_t solid = Pack(c);
         for (int x = x0; x <= x1; ++x) {
             const float cover = std::clamp(0.5f - sdf(glm::vec2{x + 0.5f, py}), 0.0f, 1.0f);
-            if (cover > 0) Blend(t, x, y, c, cover);
+            if (opaque && cover >= 1.0f)
+                t.Set(x, y, solid);
+            else if (cover > 0)
+                Blend(t, x, y, c, cover);
         }
     }
 }

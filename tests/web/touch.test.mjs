@@ -497,6 +497,8 @@ test('a browser without WebAssembly, its tail calls or WebGL gets one clear mess
     { what: 'WebAssembly', script: 'delete window.WebAssembly;', says: /no WebAssembly/ },
     { what: 'WebAssembly tail calls', script: 'WebAssembly.validate = () => false;', says: /too old for Ballast/ },
     { what: 'WebGL', script: 'HTMLCanvasElement.prototype.getContext = function () { return null; };', says: /WebGL is off or missing/ },
+    // The page's text is drawn by the browser in fonts it hands over before the game starts.
+    { what: 'loadable fonts', script: 'delete window.FontFace;', says: /cannot open the fonts: this browser cannot load fonts/ },
   ];
   for (const c of cases) {
     await t.test(`without ${c.what}`, async () => {
@@ -505,6 +507,8 @@ test('a browser without WebAssembly, its tail calls or WebGL gets one clear mess
         await cdp.Page.navigate({ url: `${server.url}/ballast.html` });
         await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
         await sleep(300);
+        // A refusal found by the game itself comes once its code is compiled.
+        for (let i = 0; i < 100 && !(await evaluate('window.ballastError ?? null')); i++) await sleep(100);
         const [text, shown, started] = JSON.parse(await evaluate(`JSON.stringify([document.getElementById('message').textContent,
           getComputedStyle(document.getElementById('status')).display !== 'none', typeof window.ballastFirstFrameMs !== 'undefined'])`));
         assert.match(text, c.says);
