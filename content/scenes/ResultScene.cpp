@@ -74,12 +74,12 @@ void BuildResultScene(World& w) {
         result.m_TotalBug.push_back(rank.gameObjectRef());
     }
 
-    engine::UIText& prompt = ui::Text(w, canvas, "TapToContinueText", {0, -560}, {700, 70}, "TAP TO CONTINUE",
+    engine::UIText& prompt = ui::Text(w, canvas, "TapToContinueText", {0, -590}, {700, 70}, "TAP TO CONTINUE",
                                       {.fontSize = 44, .color = kPrompt, .bold = true, .outline = true});
     ui::Pulse(prompt.gameObject());
 
     ui::TapArea(w, canvas, controller.ref(), "OnClickScreen");
-    AddShareButton(w, canvas, {0, -488}); // over the tap area, which it keeps its own taps from
+    AddShareButton(w, canvas, {0, -490}); // over the tap area, which it keeps its own taps from
 }
 
 } // namespace content

@@ -242,7 +242,7 @@ void BuildStage02Scene(World& w) {
     timeUpButton.transform().localPosition = {0, -50, 0};
     Button(w, timeUpButton.ref(), "RetryButton", {-150, 0}, "RETRY", target, "OnClickRetry");
     Button(w, timeUpButton.ref(), "NextStageButton", {150, 0}, "NEXT", target, "OnClickNextStage");
-    AddShareButton(w, timeUpButton.ref(), {0, -125});
+    AddShareButton(w, timeUpButton.ref(), {0, -160});
     timeUpButton.SetActive(false);
 
     // Flying labels travel over everything but the start panel. Their arcs

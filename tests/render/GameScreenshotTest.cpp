@@ -500,6 +500,14 @@ TEST_F(GameScreenshot, EveryTargetIsFingerSizedOnTheSmallestPhone) {
     tw.world.Send("StageControl", "OnClickPause");
     tw.Frame();
     checkButtons("pause panel");
+    tw.world.Send("StageControl", "OnClickResume");
+    tw.Frame();
+    Stage()->m_TimeUpButton->SetActive(true); // RETRY, NEXT and SHARE under TIME UP
+    tw.Frame();
+    checkButtons("time up");
+    tw.world.LoadSceneAsync("Result");
+    tw.Frame(5);
+    checkButtons("result");
     tw.world.LoadSceneAsync("Sketch");
     tw.Frame(5);
     checkButtons("sketch");

@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, rmSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, rmSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
@@ -333,4 +333,16 @@ test('bad links get one clear message on the page and on the desktop', async () 
   // Another build's link says which build it needs.
   const other = await openPage('#run=' + cases[5][0]);
   assert.ok(other.error.includes('watch it with ballast 9.9.9') && other.error.includes(`this is ballast ${build}`), other.error);
+});
+
+// The kept runs end in their kept dumps on the page as they do on the desktop (the native
+// tests watch them there), so a change that moves the page away from them shows here too.
+test('the kept runs, watched on a fresh page, end in their kept dumps', { skip: updating && 'the runs are being recorded again' }, async () => {
+  const names = readdirSync(corpus).filter((f) => f.endsWith('.link')).map((f) => f.slice(0, -5));
+  assert.ok(names.length >= 3, `kept runs: ${names}`);
+  for (const name of names) {
+    const link = readFileSync(join(corpus, `${name}.link`), 'utf8').trim();
+    const dump = await watchOnPage('#run=' + link);
+    assert.ok(dump === readFileSync(join(corpus, `${name}.dump.json`), 'utf8'), `${name}: the page ends in the kept dump`);
+  }
 });
