@@ -36,6 +36,8 @@ EM_JS(int, ballast_audio_open, (int channels, int bufferFrames, char* why, int w
             }
             mixer.voices = kept;
             for (var k = 0; k < out.length; k++) out[k] = Math.max(-1, Math.min(1, out[k]));
+            // The viewer of a shared run silences the page, not the run (its mute is the run's).
+            if (Module.ballastViewerMuted) out.fill(0);
         };
         node.connect(ctx.destination);
         // A phone holds the sound back until the first touch or key.

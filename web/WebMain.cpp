@@ -105,6 +105,12 @@ EM_JS(void, ShowWatchControls, (), {
             }));
     });
     speeds[0].style.background = "#d98a1c";
+    // The run's own mute plays as it was recorded; this one silences only the viewer's page.
+    button(
+        "SOUND", function(b) {
+            Module.ballastViewerMuted = !Module.ballastViewerMuted;
+            b.textContent = Module.ballastViewerMuted ? "MUTED" : "SOUND";
+        });
     button(
         "END", function() { Module._ballast_watch_skip(); });
     // The player"s own game: the same page without the run.

@@ -164,6 +164,9 @@ async function watchOnPage(link) {
   assert.equal(await evaluate('document.getElementById("ballast-watch-badge").textContent'), 'REPLAY');
   assert.equal(await evaluate('window.ballastRunLink()'), null, 'a watched run is not recorded again');
   await evaluate('document.querySelector("[data-watch=\\"4x\\"]").click()');
+  // The viewer's own mute silences the page and leaves the run as it was (its end is compared).
+  await evaluate('document.querySelector("[data-watch=\\"SOUND\\"]").click()');
+  assert.equal(await evaluate('Module.ballastViewerMuted === true && document.querySelector("[data-watch=\\"SOUND\\"]").textContent'), 'MUTED');
   await sleep(1500);
   if (process.env.BALLAST_UPDATE_SCREENSHOTS === '1') {
     const shot = await cdp.Page.captureScreenshot({ format: 'png' });
