@@ -342,7 +342,8 @@ void GameRun::Impl::StartRecording() {
     start.seed = world.def().seed;
     start.scene = options.scene;
     start.frameClock = FrameClock();
-    recorder.Start(std::move(start), !start.frameClock);
+    const bool realClock = !start.frameClock;
+    recorder.Start(std::move(start), realClock);
     world.System<engine::TouchManager>().onDispatch = [this](engine::PointerPhase phase,
                                                              std::vector<engine::Pointer>& pointers) {
         recorder.Pointer(phase, pointers);

@@ -6,15 +6,15 @@
 // once to float. Accurate to within an ulp of float; quarter turns in degrees are exact.
 namespace engine::portable {
 
-double Sin(double radians);
-double Cos(double radians);
+double Sin(double x); // radians
+double Cos(double x);
 double Atan(double x);
 double Atan2(double y, double x);
 double Acos(double x); // x clamped to [-1, 1]
 
-float Sin(float radians);
-float Cos(float radians);
-float Tan(float radians);
+float Sin(float x); // radians
+float Cos(float x);
+float Tan(float x);
 float Acos(float x);
 float Atan2(float y, float x);
 

@@ -29,7 +29,7 @@ class PageRun : public BallastRun, public ::testing::WithParamInterface<std::str
 
 TEST_P(PageRun, WatchedOnTheDesktopEndsInThePagesState) {
     std::string link = ReadFile(kRuns / (GetParam() + ".link"));
-    link.erase(link.find_last_not_of("\n") + 1);
+    link.erase(link.find_last_not_of('\n') + 1);
     ASSERT_EQ(link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
               std::string::npos)
         << "a link is one word of the link alphabet";

@@ -38,8 +38,10 @@ TEST_F(RunWatch, AReplayedStageWatchedFromItsLinkEndsInTheRecordedState) {
         const std::string link = RecordReplay(name, frames, why);
         ASSERT_FALSE(link.empty()) << name << ": " << why;
         const fs::path dump = dir_ / "dump.json";
-        const RunResult r = Run("--headless --content '" + kSingleDraw + "' --watch '" + link +
-                                "' --dump-state '" + dump.string() + "'");
+        std::string command = "--headless --content '" + kSingleDraw + "' --watch '";
+        command += link;
+        command += "' --dump-state '" + dump.string() + "'";
+        const RunResult r = Run(command);
         ASSERT_EQ(r.exitCode, 0) << name << ": " << r.stderrText;
         EXPECT_EQ(ReadFile(dump), ReadFile(kCorpus / (name + std::string(".dump.json")))) << name;
     }
