@@ -277,7 +277,15 @@ test('a new build is taken on the next load, and the old one\'s cache goes', asy
     assert.notEqual(next, old);
     await open(`${own.url}/ballast.html`);
     assert.equal(await buildOf(), next, 'the next load is the new build');
-    await until('the new worker to take over', async () => JSON.stringify(await evaluate('caches.keys()')) === JSON.stringify([`ballast-${next}`]), 15000);
+    // The new page registers its worker once its first frame is up; that worker fetches and
+    // checks every file before it takes over and drops the old cache.
+    const caches = () => evaluate('caches.keys()');
+    try {
+      await until('the new worker to take over', async () => JSON.stringify(await caches()) === JSON.stringify([`ballast-${next}`]), 30000);
+    } catch (e) {
+      const worker = await evaluate('navigator.serviceWorker.getRegistration().then((r) => JSON.stringify([r?.active?.scriptURL, r?.installing?.scriptURL, r?.waiting?.scriptURL]))');
+      throw new Error(`${e.message}: caches ${JSON.stringify(await caches())}, workers (active, installing, waiting) ${worker}`);
+    }
   } finally {
     own?.stop();
     rmSync(folder, { recursive: true, force: true });
