@@ -189,8 +189,10 @@ const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle&
             label.height = surface->h;
         }
         if (!label.texture)
-            Log::Warning(fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize,
-                                     surface ? SDL_GetError() : "it has no width"));
+            // Said on the console, kept out of the run's log: what is drawn never reaches the state.
+            Log::Host(LogLevel::Warning,
+                      fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize,
+                                  surface ? SDL_GetError() : "it has no width"));
         else
             SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
         it = labels_.emplace(std::move(key), std::move(label)).first;
