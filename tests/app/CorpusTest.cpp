@@ -18,15 +18,6 @@ namespace {
 
 const fs::path kCorpus = fs::path(BALLAST_SOURCE_DIR) / "tests" / "corpus";
 
-std::vector<std::string> CorpusNames() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kCorpus, ec))
-        if (entry.path().extension() == ".replay") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The options of the replay's first line. Only plain words pass, so that a
 // corpus file can never put anything else on the command line.
 bool RunOptions(const std::string& replayText, std::string& options, std::string& why) {
@@ -92,7 +83,7 @@ TEST_P(Corpus, ReplayGivesTheRecordedDumpAndScreenshot) {
     EXPECT_TRUE(ReadFile(shot) == ReadFile(expectedShot)) << GetParam() << ": the screenshot changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, Corpus, ::testing::ValuesIn(CorpusNames()),
+INSTANTIATE_TEST_SUITE_P(Recorded, Corpus, ::testing::ValuesIn(StemsIn(kCorpus, ".replay")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace_if(

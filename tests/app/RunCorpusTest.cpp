@@ -14,15 +14,6 @@ namespace {
 
 const fs::path kRuns = fs::path(BALLAST_SOURCE_DIR) / "tests" / "corpus" / "runs";
 
-std::vector<std::string> RunNames() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kRuns, ec))
-        if (entry.path().extension() == ".link") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 class PageRun : public BallastRun, public ::testing::WithParamInterface<std::string> {};
@@ -41,7 +32,7 @@ TEST_P(PageRun, WatchedOnTheDesktopEndsInThePagesState) {
         << GetParam() << ": the desktop's state differs from the page's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, PageRun, ::testing::ValuesIn(RunNames()),
+INSTANTIATE_TEST_SUITE_P(Recorded, PageRun, ::testing::ValuesIn(StemsIn(kRuns, ".link")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace_if(

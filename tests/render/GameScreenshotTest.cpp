@@ -160,6 +160,17 @@ class GameScreenshot : public ::testing::Test {
         ASSERT_TRUE(Stage()->m_Init);
     }
 
+    // Stage `number` (from 1) from the title, with the spawn draw of seed 1, started by a touch.
+    void StartStageNumber(int number) {
+        tw.world.LoadSceneAsync("Title");
+        for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
+            tw.Frame();
+        ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
+        GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
+        engine::Random::InitState(1);
+        ASSERT_NO_FATAL_FAILURE(StartStage());
+    }
+
     // Drags the spawned block `entry` so that its root lands on `root` and waits until it rests.
     blockbase& DropAt(int entry, glm::vec2 root) {
         blockbase& touched = *Stage()->m_BornObjects.at(std::size_t(entry)).m_Scr;
@@ -379,13 +390,7 @@ class TrayScreenshot : public GameScreenshot, public ::testing::WithParamInterfa
 TEST_P(TrayScreenshot, EveryWaitingBlockCanBeSeenAtTheStart) {
     const int number = GetParam();
     Open();
-    tw.world.LoadSceneAsync("Title");
-    for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
-        tw.Frame();
-    ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
-    GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
-    engine::Random::InitState(1);
-    ASSERT_NO_FATAL_FAILURE(StartStage());
+    ASSERT_NO_FATAL_FAILURE(StartStageNumber(number));
     tw.Frame();
     const std::string name = fmt::format("tray_stage{:02}", number);
     Capture(name, name);
@@ -410,13 +415,7 @@ TEST_F(GameScreenshot, WaitingBlocksOfTheFiveWeightsStayApartForColourBlindPlaye
     Open();
     std::map<char, CellShot> shots;
     for (const int number : {6, 9}) {
-        tw.world.LoadSceneAsync("Title");
-        for (int i = 0; i < 10 && !(GameManager::isInstance() && GameManager::Instance()->Initialize()); ++i)
-            tw.Frame();
-        ASSERT_TRUE(GameManager::isInstance() && GameManager::Instance()->Initialize());
-        GameManager::Instance()->GlobalParamTable(GameManager::STAGE_NUMBER, std::int32_t(number - 1));
-        engine::Random::InitState(1);
-        ASSERT_NO_FATAL_FAILURE(StartStage());
+        ASSERT_NO_FATAL_FAILURE(StartStageNumber(number));
         tw.Frame();
         std::string why;
         ASSERT_TRUE(backend->CaptureFrame(frame, why)) << why;
