@@ -1,11 +1,11 @@
 // The page's labels, drawn by the browser's own text drawing (a 2D canvas) in the game's DejaVu
 // fonts, which web/PageFonts.js hands to the browser before the game starts. It takes the place
 // of engine/backend/render/TextCache.cpp in the page's build (web/WebPage.cmake), with the same
-// class, so the page links neither FreeType nor SDL_ttf. A label is laid out as SDL_ttf lays it
-// out on the desktop: as wide as its letters' advances and ink, as tall as the font's ascent
-// and descent (and any ink beyond them), lines of a wrapped label a line skip apart and
-// centred, and an outline as a dark rim of the outline's width around the letters; so a label
-// stands where the desktop's stands and the same size.
+// class (the cache itself, engine/backend/render/TextLabels.cpp, is shared), so the page links neither
+// FreeType nor SDL_ttf. A label is laid out as SDL_ttf lays it out on the desktop: as wide as its letters'
+// advances and ink, as tall as the font's ascent and descent (and any ink beyond them), lines of a wrapped
+// label a line skip apart and centred, and an outline as a dark rim of the outline's width around the
+// letters; so a label stands where the desktop's stands and the same size.
 #include "engine/backend/render/TextCache.h"
 
 #include "engine/backend/render/TextureCache.h"
@@ -140,8 +140,6 @@ EM_JS(int, ballast_fonts_missing, (char* why, int whySize), {
 
 namespace engine::sdl {
 namespace {
-constexpr int kKeepFrames = 120;   // a label not drawn for this long is dropped
-constexpr int kMaxPixelSize = 512; // larger requests are drawn at this size
 constexpr std::uint32_t kRim = 20 | (24 << 8) | (40 << 16);
 
 int OutlineWidth(int pixelSize) {
@@ -173,38 +171,8 @@ SDL_Surface* TextCache::Rasterise(const std::string& text, const TextStyle& styl
     return surface.release();
 }
 
-const TextCache::Label* TextCache::Get(const std::string& text, const TextStyle& style) {
-    if (text.empty() || style.pixelSize < 1) return nullptr;
-    TextStyle s = style;
-    s.pixelSize = std::min(s.pixelSize, kMaxPixelSize);
-    Key key{text, s.pixelSize, s.bold, s.outline, Rgb(s.color)};
-    auto it = labels_.find(key);
-    if (it == labels_.end()) {
-        Label label;
-        Surface surface(Rasterise(text, s));
-        if (surface) {
-            label.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-            TagTexture(label.texture.get());
-            label.width = surface->w;
-            label.height = surface->h;
-        }
-        if (!label.texture)
-            // Said on the console, kept out of the run's log: what is drawn never reaches the state.
-            Log::Host(LogLevel::Warning,
-                      fmt::format("text '{}' at {} px cannot be drawn: {}", text, s.pixelSize,
-                                  surface ? SDL_GetError() : "it has no width"));
-        else
-            SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
-        it = labels_.emplace(std::move(key), std::move(label)).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
-}
-
-void TextCache::EndFrame() {
-    ++frame_;
-    for (auto it = labels_.begin(); it != labels_.end();)
-        it = frame_ - it->second.lastUsed > kKeepFrames ? labels_.erase(it) : std::next(it);
+const char* TextCache::RasteriseError() {
+    return "it has no width";
 }
 
 } // namespace engine::sdl

@@ -39,6 +39,8 @@ class TextCache {
   private:
     TTF_Font* FontFor(int pixelSize, bool bold, int outline);
     SDL_Surface* Rasterise(const std::string& text, const TextStyle& style);
+    // Why Rasterise gave no surface, for the warning.
+    static const char* RasteriseError();
 
     using Key = std::tuple<std::string, int, bool, bool, std::uint32_t>;
     SDL_Renderer* renderer_;
