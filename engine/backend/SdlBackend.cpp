@@ -172,6 +172,13 @@ bool SdlBackend::Impl::OpenWindow() {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                    (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+#if defined(__EMSCRIPTEN__)
+    // The page always draws through WebGL: a canvas made for GL from the start, since SDL
+    // would otherwise make the window again for its GL renderer, and every size it gives the
+    // canvas on the way (nothing, one pixel, the whole screen) makes the browser allocate the
+    // drawing buffer again.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     window.reset(
         SDL_CreateWindow("Ballast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
     if (!window) return Fail(fmt::format("cannot open a {}x{} window: {}", size.x, size.y, SDL_GetError()));
