@@ -1,8 +1,8 @@
-// The sound effects on the page, straight into Web Audio: the effects are made once at the
-// audio context's own rate and handed over as float samples, and a small mixer in the page's
-// script sums the ones playing into a script processor's output. It takes the place of
-// engine/backend/SdlAudio.cpp in the page's build (web/WebPage.cmake), with the same class,
-// so the page links neither SDL's audio nor SDL2_mixer.
+// The sound effects on the page, straight into Web Audio: each effect is made once, when it
+// first plays, at the audio context's own rate and handed over as float samples, and a small
+// mixer in the page's script sums the ones playing into a script processor's output. It takes
+// the place of engine/backend/SdlAudio.cpp in the page's build (web/WebPage.cmake), with the
+// same class, so the page links neither SDL's audio nor SDL2_mixer.
 #include "engine/backend/SdlAudio.h"
 
 #include "engine/core/Log.h"
@@ -10,6 +10,7 @@
 
 #include <emscripten.h>
 
+#include <bitset>
 #include <cstdint>
 #include <fmt/format.h>
 #include <vector>
@@ -87,6 +88,10 @@ namespace engine {
 
 struct SdlAudio::Impl {
     bool open = false;
+    int rate = 0;
+    // An effect is made the first time it plays, a millisecond's work: made all at once they
+    // would hold back the game's first frame.
+    std::bitset<Sound::kEffectCount> made;
 };
 
 SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {
@@ -97,10 +102,7 @@ SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {
                                                  why[0] ? why : "unknown"));
         return;
     }
-    for (int i = 0; i < Sound::kEffectCount; ++i) {
-        const std::vector<std::int16_t> pcm = Sound::Synthesize(Sound::Effect(i), rate);
-        ballast_audio_effect(i, pcm.data(), int(pcm.size()));
-    }
+    impl_->rate = rate;
     impl_->open = true;
 }
 
@@ -113,7 +115,14 @@ bool SdlAudio::ok() const {
 }
 
 void SdlAudio::Play(Sound::Effect effect) {
-    if (impl_->open && int(effect) < Sound::kEffectCount) ballast_audio_play(int(effect));
+    const int i = int(effect);
+    if (!impl_->open || i < 0 || i >= Sound::kEffectCount) return;
+    if (!impl_->made[std::size_t(i)]) {
+        const std::vector<std::int16_t> pcm = Sound::Synthesize(effect, impl_->rate);
+        ballast_audio_effect(i, pcm.data(), int(pcm.size()));
+        impl_->made.set(std::size_t(i));
+    }
+    ballast_audio_play(i);
 }
 
 } // namespace engine
