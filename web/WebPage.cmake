@@ -17,6 +17,9 @@ list(APPEND page_backend_srcs ${CMAKE_CURRENT_SOURCE_DIR}/web/PageAudio.cpp ${CM
      ${CMAKE_CURRENT_SOURCE_DIR}/web/PageLibraries.cpp)
 set_target_properties(ballast_backend PROPERTIES SOURCES "${page_backend_srcs}")
 set(page_fonts_js ${CMAKE_CURRENT_SOURCE_DIR}/web/PageFonts.js)
+# The answer to "is this frame buffer complete?" kept while nothing it depends on changes
+# (web/PageGl.js): asked of the browser, it waits for the GPU process, once a frame.
+set(page_gl_js ${CMAKE_CURRENT_SOURCE_DIR}/web/PageGl.js)
 
 # The files the game opens at run time, at the paths it opens them by.
 file(GLOB web_content CONFIGURE_DEPENDS
@@ -50,6 +53,7 @@ target_link_options(ballast PRIVATE
   ${web_preload}
   "SHELL:--shell-file ${shell}"
   "SHELL:--pre-js ${page_fonts_js}"
+  "SHELL:--js-library ${page_gl_js}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   # SDL's renderer draws through GLES 2, which is WebGL 1, and asks for no extension: the
   # page holds no WebGL 2 code and enables none at start (each costs a call into the browser).
@@ -59,7 +63,7 @@ target_link_options(ballast PRIVATE
   -sENVIRONMENT=web
   --emit-symbol-map # ballast.html.symbols: the functions' names for scripts/web-size.py
   -sMINIFY_HTML=0) # emcc's minifier fails here (a node module it needs is missing); the shell is small
-set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${page_fonts_js} ${web_content} ${web_fonts})
+set_property(TARGET ballast APPEND PROPERTY LINK_DEPENDS ${shell} ${page_fonts_js} ${page_gl_js} ${web_content} ${web_fonts})
 
 # A check of the libraries in the browser's single thread, run under node by
 # tests/web/libs.test.mjs: utf8proc, the texture scaler's one-processor path, saving.

@@ -492,6 +492,45 @@ test('a turned or resized phone gets a canvas of its own pixels, drawn to the ed
   await cdp.Emulation.setDeviceMetricsOverride(PHONE);
 });
 
+// Each question to the browser whether a frame buffer is complete waits for the GPU to finish
+// what it was sent; the game draws into its frame texture every frame.
+const COUNT_FRAMEBUFFER_CHECKS = `window.ballastFramebufferChecks = 0;
+const ask = WebGLRenderingContext.prototype.checkFramebufferStatus;
+WebGLRenderingContext.prototype.checkFramebufferStatus = function (target) {
+  window.ballastFramebufferChecks++;
+  return ask.call(this, target);
+};`;
+
+test('the browser is asked whether the frame buffer is complete when its texture is new, not every frame', async () => {
+  const { identifier } = await cdp.Page.addScriptToEvaluateOnNewDocument({ source: COUNT_FRAMEBUFFER_CHECKS });
+  try {
+    // The title's prompt pulses: every frame is drawn.
+    await openPage('?seed=1');
+    await waitFor('the title', (st) => st.scene === 'Title' && st.frame > 30);
+    const checks = () => evaluate('window.ballastFramebufferChecks');
+    const before = await checks(), from = (await state()).frame;
+    await frames(120);
+    const played = (await state()).frame - from;
+    const asked = (await checks()) - before;
+    assert.ok(asked < played / 10, `asked ${asked} times in ${played} frames`);
+
+    // A new size makes a new frame texture: that one is asked about, and drawn.
+    const wider = { ...PHONE, width: 414, height: 736 };
+    const askedBefore = await checks();
+    await cdp.Emulation.setDeviceMetricsOverride(wider);
+    const until = Date.now() + 5000;
+    while (Date.now() < until && await evaluate('Module.canvas.width') !== wider.width * RATIO) await sleep(50);
+    await frames(3);
+    assert.ok(await checks() > askedBefore, 'the resized frame texture was asked about');
+    const shot = await screenshot('resized-checked');
+    assert.equal(shot.width, wider.width * RATIO);
+    assert.ok(Math.max(...colourAt(shot, shot.width / 2, shot.height / 2, 4)) > 20, 'and the screen is drawn');
+  } finally {
+    await cdp.Page.removeScriptToEvaluateOnNewDocument({ identifier });
+    await cdp.Emulation.setDeviceMetricsOverride(PHONE);
+  }
+});
+
 test('a browser without WebAssembly, its tail calls or WebGL gets one clear message', async (t) => {
   const cases = [
     { what: 'WebAssembly', script: 'delete window.WebAssembly;', says: /no WebAssembly/ },
