@@ -10,33 +10,20 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
+import { evaluateIn, sleep, until } from './lib/page.mjs';
 
 const PHONE = { width: 375, height: 667, deviceScaleFactor: 2, mobile: true };
 const SIDEWAYS = { width: 667, height: 375, deviceScaleFactor: 2, mobile: true };
 const build = existsSync(join(root, 'build-web', 'ballast.build'))
   ? readFileSync(join(root, 'build-web', 'ballast.build'), 'utf8').trim() : '';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server, browser, cdp;
 const consoleLines = []; // [type, text] of the page's console
 
-async function evaluate(expression) {
-  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, expression.slice(0, 60));
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
-  return r.result.value;
-}
+const evaluate = (expression) => evaluateIn(cdp, expression);
 const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_state_json())'));
 const hasSend = () => evaluate("typeof Module._ballast_send === 'function'");
 
-async function until(what, pred, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await pred();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(30);
-  }
-}
 const frames = async (n) => { const f = (await state()).frame; await until(`${n} frames`, async () => (await state()).frame >= f + n); };
 
 // Loads the page and waits for the game's first frame; its time in ms from the start of loading.

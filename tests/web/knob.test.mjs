@@ -8,6 +8,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
+import { evaluateIn, sleep } from './lib/page.mjs';
 
 const PHONES = [
   { width: 390, height: 844, deviceScaleFactor: 3, mobile: true },
@@ -15,21 +16,16 @@ const PHONES = [
 ];
 
 let server, browser, cdp;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function evaluate(expression) {
-  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, 'the page');
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
-  return r.result.value;
-}
+const evaluate = (expression) => evaluateIn(cdp, expression);
 const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_state_json())'));
 const object = (s, name) => s.objects.find((o) => o.name === name);
 
 async function frames(n) {
   const start = (await state()).frame;
-  const until = Date.now() + 10000;
+  const deadline = Date.now() + 10000;
   while ((await state()).frame < start + n) {
-    if (Date.now() > until) throw new Error(`no ${n} frames within 10 s`);
+    if (Date.now() > deadline) throw new Error(`no ${n} frames within 10 s`);
     await sleep(20);
   }
 }
@@ -60,9 +56,9 @@ for (const phone of PHONES) {
     await cdp.Emulation.setDeviceMetricsOverride(phone);
     await cdp.Page.navigate({ url: `${server.url}/ballast.html?scene=Sketch` });
     await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
-    const until = Date.now() + 20000;
+    const deadline = Date.now() + 20000;
     while (!(await evaluate('!!window.ballastFirstFrameMs'))) {
-      if (Date.now() > until) throw new Error('no first frame within 20 s');
+      if (Date.now() > deadline) throw new Error('no first frame within 20 s');
       await sleep(20);
     }
     await frames(10);

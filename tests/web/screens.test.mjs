@@ -7,6 +7,7 @@ import { writeFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
+import { evaluateIn, sleep, until as waitUntil } from './lib/page.mjs';
 import { decodePng } from './lib/png.mjs';
 import { blackLines } from './lib/screen-fill.mjs';
 
@@ -22,24 +23,11 @@ const PHONE = SCREENS[0];
 const shotDir = process.env.BALLAST_WEB_SHOTS; // keeps the screenshots when set
 
 let server, browser, cdp;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function evaluate(expression) {
-  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, expression.slice(0, 60));
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
-  return r.result.value;
-}
+const evaluate = (expression) => evaluateIn(cdp, expression);
 const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_state_json())'));
 
-async function until(what, check, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(30);
-  }
-}
+const until = (what, check, ms = 15000) => waitUntil(what, check, ms);
 
 async function frames(n) {
   const start = (await state()).frame;

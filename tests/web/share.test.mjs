@@ -10,8 +10,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync, rmSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium, bounded } from './lib/chromium.mjs';
+import { bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
+import { evaluateIn, sleep, startPhoneBrowser, until } from './lib/page.mjs';
 
 const PHONE = { width: 375, height: 667, deviceScaleFactor: 2, mobile: true };
 const desktop = process.env.BALLAST_DESKTOP || join(root, 'build', 'ballast');
@@ -20,23 +21,14 @@ const updating = process.env.BALLAST_UPDATE_CORPUS === '1';
 
 let server, browser, cdp, work;
 let firstLink = null; // the 20-second run's, for the bad-link cases
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function evaluate(expression) {
-  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, 'the page');
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
-  return r.result.value;
-}
+const evaluate = (expression) => evaluateIn(cdp, expression);
 const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._ballast_state_json())'));
 
+// The game's state once `pred` holds for it.
 async function waitFor(what, pred, ms = 15000) {
-  const until = Date.now() + ms;
-  for (;;) {
-    const s = await state();
-    if (pred(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last: ${s.scene} frame ${s.frame}`);
-    await sleep(30);
-  }
+  let s;
+  return until(what, async () => pred(s = await state()) && s, ms, () => `${s.scene} frame ${s.frame}`);
 }
 
 // Opens the page at `suffix` (query and hash) and waits for its first frame or its error.
@@ -44,12 +36,12 @@ async function openPage(suffix) {
   await cdp.Page.navigate({ url: 'about:blank' });
   await cdp.Page.navigate({ url: `${server.url}/ballast.html${suffix}` });
   await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
-  const until = Date.now() + 20000;
+  const deadline = Date.now() + 20000;
   for (;;) {
     const [ms, err] = JSON.parse(await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])'));
     if (err) return { error: err };
     if (ms !== null) return {};
-    if (Date.now() > until) throw new Error('no first frame within 20 s');
+    if (Date.now() > deadline) throw new Error('no first frame within 20 s');
     await sleep(20);
   }
 }
@@ -97,10 +89,10 @@ async function startStage() {
 // the finger sweeps over the top of the board, touching without picking, to the end.
 async function play(seconds, seed, most = Infinity) {
   const random = moves(seed);
-  const until = Date.now() + seconds * 1000;
+  const deadline = Date.now() + seconds * 1000;
   const centre = { x: PHONE.width / 2, y: PHONE.height / 2 };
   let drags = 0;
-  while (Date.now() < until) {
+  while (Date.now() < deadline) {
     const s = await state();
     if (s.scene === 'Result') {
       await sleep(1500);
@@ -173,9 +165,9 @@ async function watchOnPage(link) {
     writeFileSync(join(root, 'docs', 'screenshots', 'watch.png'), Buffer.from(shot.data, 'base64'));
   }
   await evaluate('document.querySelector("[data-watch=\\"END\\"]").click()');
-  const until = Date.now() + 60000;
+  const deadline = Date.now() + 60000;
   while (!(await evaluate('window.ballastWatchEnded === true'))) {
-    if (Date.now() > until) throw new Error('the watched run did not end');
+    if (Date.now() > deadline) throw new Error('the watched run did not end');
     await sleep(100);
   }
   return evaluate('Module.UTF8ToString(Module._ballast_state_text())');
@@ -184,13 +176,8 @@ async function watchOnPage(link) {
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'ballast-share-test-'));
   server = await startServer();
-  browser = await launchChromium();
+  browser = await startPhoneBrowser(PHONE);
   cdp = browser.client;
-  await cdp.Page.enable();
-  await cdp.Runtime.enable();
-  cdp.Runtime.exceptionThrown((e) => console.error('page error:', e.exceptionDetails.exception?.description));
-  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
-  await cdp.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
 });
 
 after(async () => {

@@ -10,8 +10,9 @@ import http from 'node:http';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium, bounded } from './lib/chromium.mjs';
+import { bounded } from './lib/chromium.mjs';
 import { startServer, root } from './lib/server.mjs';
+import { evaluateIn, sleep, startPhoneBrowser, until } from './lib/page.mjs';
 import { decodePng, colourAt, colourDistance } from './lib/png.mjs';
 
 // A phone: 375 x 667 CSS pixels at a pixel ratio of 2 gives the game's 750 x 1334 screen,
@@ -25,13 +26,8 @@ const shotDir = process.env.BALLAST_WEB_SHOTS; // keeps the screenshots when set
 let server, browser, cdp, work;
 const replay = []; // the gestures as they reached the game: [frame, text]
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function evaluate(expression) {
-  const r = await bounded(cdp.Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }), 15000, 'the page');
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
-  return r.result.value;
-}
+const evaluate = (expression) => evaluateIn(cdp, expression);
 
 const state = async () => JSON.parse(await evaluate("Module.UTF8ToString(Module._ballast_state_json())"));
 
@@ -41,14 +37,10 @@ async function toPage(x, y) {
   return { x: p[0], y: p[1] };
 }
 
+// The game's state once `pred` holds for it.
 async function waitFor(what, pred, ms = 10000) {
-  const until = Date.now() + ms;
-  for (;;) {
-    const s = await state();
-    if (pred(s)) return s;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(s.stage ?? s.scene)}`);
-    await sleep(30);
-  }
+  let s;
+  return until(what, async () => pred(s = await state()) && s, ms, () => JSON.stringify(s.stage ?? s.scene));
 }
 
 // Waits until the game has run `n` more frames.
@@ -127,13 +119,13 @@ function frameStats(json) {
 async function openPage(query) {
   await cdp.Page.navigate({ url: `${server.url}/ballast.html${query}` });
   await bounded(cdp.Page.loadEventFired(), 20000, 'loading the page');
-  const until = Date.now() + 20000;
+  const deadline = Date.now() + 20000;
   for (;;) {
     const v = await evaluate('JSON.stringify([window.ballastFirstFrameMs ?? null, window.ballastError ?? null])');
     const [ms, err] = JSON.parse(v);
     if (err) throw new Error(`the page says: ${err}`);
     if (ms !== null) return ms;
-    if (Date.now() > until) throw new Error('no first frame within 20 s');
+    if (Date.now() > deadline) throw new Error('no first frame within 20 s');
     await sleep(20);
   }
 }
@@ -143,13 +135,8 @@ before(async () => {
   if (shotDir) mkdirSync(shotDir, { recursive: true });
   work = mkdtempSync(join(tmpdir(), 'ballast-web-test-'));
   server = await startServer();
-  browser = await launchChromium();
+  browser = await startPhoneBrowser(PHONE);
   cdp = browser.client;
-  await cdp.Page.enable();
-  await cdp.Runtime.enable();
-  cdp.Runtime.exceptionThrown((e) => console.error('page error:', e.exceptionDetails.exception?.description));
-  await cdp.Emulation.setDeviceMetricsOverride(PHONE);
-  await cdp.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
 });
 
 after(async () => {
@@ -475,9 +462,9 @@ test('a turned or resized phone gets a canvas of its own pixels, drawn to the ed
   for (const { canvasWidth, ...metrics } of cases) {
     await cdp.Emulation.setDeviceMetricsOverride(metrics);
     const want = [canvasWidth ?? metrics.width * metrics.deviceScaleFactor, metrics.height * metrics.deviceScaleFactor];
-    const until = Date.now() + 5000;
+    const deadline = Date.now() + 5000;
     let size;
-    while (Date.now() < until) {
+    while (Date.now() < deadline) {
       size = JSON.parse(await evaluate('JSON.stringify([Module.canvas.width, Module.canvas.height])'));
       if (size[0] === want[0] && size[1] === want[1]) break;
       await sleep(50);
@@ -518,8 +505,8 @@ test('the browser is asked whether the frame buffer is complete when its texture
     const wider = { ...PHONE, width: 414, height: 736 };
     const askedBefore = await checks();
     await cdp.Emulation.setDeviceMetricsOverride(wider);
-    const until = Date.now() + 5000;
-    while (Date.now() < until && await evaluate('Module.canvas.width') !== wider.width * RATIO) await sleep(50);
+    const deadline = Date.now() + 5000;
+    while (Date.now() < deadline && await evaluate('Module.canvas.width') !== wider.width * RATIO) await sleep(50);
     await frames(3);
     assert.ok(await checks() > askedBefore, 'the resized frame texture was asked about');
     const shot = await screenshot('resized-checked');
