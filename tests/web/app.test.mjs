@@ -254,6 +254,9 @@ test('a new build is taken on the next load, and the old one\'s cache goes', asy
     const buildOf = () => evaluate("document.querySelector('meta[name=\"ballast-build\"]').content");
     await open(`${own.url}/ballast.html`);
     await bounded(evaluate('navigator.serviceWorker.ready.then(() => true)'), 15000, 'the service worker');
+    // Ready holds while the worker is still activating, and the page is its once it has claimed
+    // it: the next load comes after both, as a player's would.
+    await until('the worker to answer the page', () => evaluate("navigator.serviceWorker.controller?.state === 'activated'"), 15000);
     const old = await buildOf();
     assert.equal(old, build);
 
@@ -265,13 +268,20 @@ test('a new build is taken on the next load, and the old one\'s cache goes', asy
     await open(`${own.url}/ballast.html`);
     assert.equal(await buildOf(), next, 'the next load is the new build');
     // The new page registers its worker once its first frame is up; that worker fetches and
-    // checks every file before it takes over and drops the old cache.
+    // checks every file before it takes over and drops the old cache. Chromium lets it take
+    // over only once the old worker has nothing in hand for the pages it answers, and now and
+    // then the new page keeps it so until the page goes: the load after that one, at the latest.
     const caches = () => evaluate('caches.keys()');
+    const takenOver = async () => JSON.stringify(await caches()) === JSON.stringify([`ballast-${next}`]);
     try {
-      await until('the new worker to take over', async () => JSON.stringify(await caches()) === JSON.stringify([`ballast-${next}`]), 30000);
+      await until('the new worker to take over', takenOver, 10000).catch(async () => {
+        await open(`${own.url}/ballast.html`);
+        await until('the new worker to take over on the load after', takenOver, 20000);
+      });
+      assert.equal(await buildOf(), next);
     } catch (e) {
-      const worker = await evaluate('navigator.serviceWorker.getRegistration().then((r) => JSON.stringify([r?.active?.scriptURL, r?.installing?.scriptURL, r?.waiting?.scriptURL]))');
-      throw new Error(`${e.message}: caches ${JSON.stringify(await caches())}, workers (active, installing, waiting) ${worker}`);
+      const worker = await evaluate('navigator.serviceWorker.getRegistration().then((r) => JSON.stringify([r?.active && `${r.active.scriptURL} ${r.active.state}`, r?.installing?.scriptURL, r?.waiting?.scriptURL]))');
+      throw new Error(`${e.message}: caches ${JSON.stringify(await caches())}, workers (active and its state, installing, waiting) ${worker}`);
     }
   } finally {
     own?.stop();
